@@ -1,0 +1,19 @@
+# intro_warnings(target): the warning set for our own code.
+function(intro_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(INTRO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# intro_add_subdirectories(): adds every direct subfolder that has a CMakeLists.txt,
+# so that each area keeps its own build file.
+function(intro_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

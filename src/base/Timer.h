@@ -1,0 +1,30 @@
+// Frame timer over the high-resolution performance counter.
+//
+// All times are seconds. Arithmetic is double precision; the fields hold the results
+// as float. delta is the scene's time step: the time between the two latest updates,
+// 0 before the first update.
+#pragma once
+
+#include <cstdint>
+
+class Timer {
+public:
+    Timer();
+
+    // Seconds since construction (offset by the float rounding of startTime).
+    double now();
+
+    // Call once per frame, after the frame has been drawn.
+    void update();
+
+    int64_t ticksPerSecond;
+    float startTime;
+    float fpsTime;
+    float currentTime;
+    float lastTime;
+    float fpsElapsed;
+    float delta;
+    float fpsInterval;
+    uint32_t frames;
+    float fps;
+};

@@ -1,0 +1,10 @@
+// The last-error code, per thread as on the original platform. Shared by both backends.
+#include "win32_base.h"
+
+namespace {
+thread_local DWORD lastError = ERROR_SUCCESS;
+}
+
+DWORD WINAPI GetLastError(void) { return lastError; }
+
+void WINAPI SetLastError(DWORD code) { lastError = code; }
