@@ -1,0 +1,192 @@
+#include "BitStream.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const int32_t defaultCapacity = 1024;
+const int32_t fileDefaultBits = 0x40000000;  // 2^30: a file stream without a bit length
+
+bool isMemoryMode(const char* modeText) {
+    return modeText[0] != '\0' && (modeText[1] == 'm' || modeText[1] == 'M');
+}
+
+char upperDirection(const char* modeText) {
+    char c = modeText[0];
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Refills the buffer of a file read stream from its file; a memory stream has
+// nothing more to give.
+void refill(BitStream* stream) {
+    stream->validBytes = 0;
+    if (stream->file) {
+        stream->validBytes = static_cast<int32_t>(
+            std::fread(stream->buffer, 1, static_cast<size_t>(stream->capacity), stream->file));
+    }
+}
+
+// Next bit of a read stream, 0 or 1.
+inline int32_t readBit(BitStream* stream) {
+    int32_t before = stream->bitsLeft;
+    // The counter stops at INT32_MIN instead of wrapping after 2^31 reads past the end.
+    if (before != INT32_MIN) stream->bitsLeft = before - 1;
+    if (before <= 0) return 0;
+    if (stream->bytePos >= stream->validBytes) return 0;
+    int32_t bit = (stream->buffer[stream->bytePos] & stream->bitMask) ? 1 : 0;
+    stream->bitMask >>= 1;
+    if (stream->bitMask == 0) {
+        stream->bitMask = 0x80;
+        stream->bytePos++;
+        if (stream->bytePos >= stream->validBytes) {
+            stream->bytePos = 0;
+            refill(stream);
+        }
+    }
+    return bit;
+}
+
+// Writes the first count bytes of the buffer of a file write stream.
+bool writeOut(BitStream* stream, int32_t count) {
+    size_t written = std::fwrite(stream->buffer, 1, static_cast<size_t>(count), stream->file);
+    stream->bytePos = 0;
+    stream->bitMask = 0x80;
+    stream->validBytes = stream->capacity;
+    std::memset(stream->buffer, 0, static_cast<size_t>(stream->capacity));
+    if (written != static_cast<size_t>(count)) stream->writeFailed = true;
+    return !stream->writeFailed;
+}
+
+// Makes room for the byte at bytePos of a write stream: a memory buffer doubles, a
+// file buffer is written out.
+bool makeRoom(BitStream* stream) {
+    if (stream->bytePos < stream->capacity) return true;
+    if (stream->file) return writeOut(stream, stream->bytePos);
+    if (stream->capacity > INT32_MAX / 2) return false;
+    int32_t grown = stream->capacity * 2;
+    void* bigger = std::realloc(stream->buffer, static_cast<size_t>(grown));
+    if (!bigger) return false;
+    stream->buffer = static_cast<uint8_t*>(bigger);
+    std::memset(stream->buffer + stream->capacity, 0, static_cast<size_t>(grown - stream->capacity));
+    stream->capacity = grown;
+    stream->validBytes = grown;
+    return true;
+}
+
+}  // namespace
+
+BitStream* openBitStream(const void* source, const char* modeText, int32_t lengthInBits) {
+    if (!modeText || lengthInBits < 0) return nullptr;
+    int32_t lengthInBytes = lengthInBits / 8 + (lengthInBits % 8 != 0 ? 1 : 0);
+    char direction = upperDirection(modeText);
+
+    BitStream* stream = static_cast<BitStream*>(std::malloc(sizeof(BitStream)));
+    if (!stream) return nullptr;
+    stream->file = nullptr;
+    stream->buffer = nullptr;
+    stream->bytePos = 0;
+    stream->bitMask = 0x80;
+    stream->bitsLeft = 0;
+    stream->mode = direction;
+    stream->writeFailed = false;
+
+    if (isMemoryMode(modeText)) {
+        if (direction == 'R' && source && lengthInBits > 0) {
+            stream->buffer = static_cast<uint8_t*>(const_cast<void*>(source));
+            stream->capacity = stream->validBytes = lengthInBytes;
+            stream->bitsLeft = lengthInBits;
+            return stream;
+        }
+        if (direction != 'W') {
+            std::free(stream);
+            return nullptr;
+        }
+        stream->capacity = stream->validBytes = lengthInBytes > 0 ? lengthInBytes : defaultCapacity;
+        stream->buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(stream->capacity), 1));
+        if (!stream->buffer) {
+            std::free(stream);
+            return nullptr;
+        }
+        return stream;
+    }
+
+    if (!source || (direction != 'R' && direction != 'W')) {
+        std::free(stream);
+        return nullptr;
+    }
+    stream->file = std::fopen(static_cast<const char*>(source), modeText);
+    if (!stream->file) {
+        std::free(stream);
+        return nullptr;
+    }
+    stream->capacity = stream->validBytes = lengthInBytes > 0 ? lengthInBytes : defaultCapacity;
+    stream->buffer = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(stream->capacity), 1));
+    if (!stream->buffer) {
+        std::fclose(stream->file);
+        std::free(stream);
+        return nullptr;
+    }
+    if (direction == 'R') {
+        refill(stream);
+        stream->bitsLeft = lengthInBits > 0 ? lengthInBits : fileDefaultBits;
+    }
+    return stream;
+}
+
+int32_t readBits(BitStream* stream, int32_t n) {
+    if (n <= 0 || !stream) return 0;
+    // Built unsigned so that bits shifted past bit 31 simply fall off.
+    uint32_t value = 0;
+    for (int32_t i = 0; i < n; ++i) value = (value << 1) | static_cast<uint32_t>(readBit(stream));
+    return static_cast<int32_t>(value);
+}
+
+bool writeBits(BitStream* stream, uint32_t value, int32_t n) {
+    if (!stream || stream->mode != 'W' || n < 1 || n > 32) return false;
+    if (stream->bitsLeft > INT32_MAX - n) return false;
+    for (int32_t i = n - 1; i >= 0; --i) {
+        if (!makeRoom(stream)) return false;
+        if ((value >> i) & 1u) stream->buffer[stream->bytePos] |= static_cast<uint8_t>(stream->bitMask);
+        stream->bitMask >>= 1;
+        if (stream->bitMask == 0) {
+            stream->bitMask = 0x80;
+            stream->bytePos++;
+        }
+        stream->bitsLeft++;
+    }
+    return true;
+}
+
+void flushBitStream(BitStream* stream) {
+    if (!stream || !stream->file) return;
+    int32_t count = stream->bytePos + ((stream->bitMask != 0x80 && stream->bitMask != 0) ? 1 : 0);
+    if (count > 0) writeOut(stream, count);
+}
+
+int32_t closeBitStream(BitStream* stream, void** handOver) {
+    if (!stream) return 0;
+    int32_t result = 0;
+    if (stream->file) {
+        if (stream->mode == 'W') {
+            result = stream->bitsLeft;
+            flushBitStream(stream);
+        }
+        std::free(stream->buffer);
+        if (std::fclose(stream->file) != 0) stream->writeFailed = true;
+        if (stream->mode == 'W' && stream->writeFailed) result = -1;
+    } else if (stream->mode == 'W') {
+        result = stream->bitsLeft;
+        if (handOver) {
+            *handOver = stream->buffer;
+        } else {
+            std::free(stream->buffer);
+        }
+    } else if (handOver && *handOver == stream->buffer) {
+        std::free(stream->buffer);
+        *handOver = nullptr;
+    }
+    std::free(stream);
+    return result;
+}
