@@ -1,0 +1,34 @@
+// The player's file side, shared by both backends: the one process-wide set of
+// file callbacks and the reading of a whole module file through them.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "modplayer.h"
+
+namespace modplayer {
+
+// modSetFileCallbacks' work: stores all five, or drops every callback and returns
+// false when any is NULL.
+bool storeFileCallbacks(ModOpenCallback open, ModCloseCallback close, ModReadCallback read,
+                        ModSeekCallback seek, ModTellCallback tell);
+
+// True when a complete set is stored.
+bool haveFileCallbacks();
+
+// The largest module file the player accepts, in bytes; a longer one is refused
+// rather than read without bound.
+constexpr int32_t kMaxSongFileBytes = 64 * 1024 * 1024;
+
+// Opens `name` through the callbacks, refuses the file unless its first 17 bytes
+// are "Extended Module: " (nothing more is read then), reads the rest to its end
+// and closes the handle. On success `bytes` holds the whole file, header
+// included. False, with `bytes` empty, when there are no callbacks, the name is
+// NULL, the open fails, the header differs or is short, the file exceeds
+// kMaxSongFileBytes or a read callback reports more bytes than it was asked for.
+// The handle is closed on every path that opened one.
+bool readSongFile(const char* name, std::vector<uint8_t>* bytes);
+
+}  // namespace modplayer
