@@ -1,0 +1,50 @@
+// The application driver: start-up in a fixed order, the frame loop, shut-down.
+//
+// Every long-lived object is created here and lives until the process ends; the
+// window, its GL context and the display mode are released inside gfx->update()
+// when the user quits. Exit code 0 after a normal run, 1 when the server could not
+// be opened (the user gave up, or no window could be made at all).
+#include <new>
+
+#include "GLServer.h"
+#include "Globals.h"
+#include "Log.h"
+#include "Timer.h"
+#include "win32.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // 1. The server; constructing it creates the process-wide Log.
+    gfx = new (std::nothrow) GLServer();
+    QOV_ASSERT(gfx);
+
+    // 2. Its window object; no window is shown yet.
+    gfx->createWindow();
+
+    // 3. The mode and the window with its GL context.
+    if (!gfx->open()) return 1;
+
+    // 4. The frame timer: first time reading, delta 0.
+    timer = new Timer();
+
+    // 5. Music: create the player, init(44100, 4, 0), loadResource(0, 184), play.
+
+    // 6. Projection for gfx->getWidth() x gfx->getHeight().
+
+    // 7. The metaballs effect, grid size 25.
+
+    // 8. Pictures 186, 187 and 190 of type "images" into the three textures.
+
+    // 9. The font, picture 189 of type "images".
+
+    // The first update swaps the still undrawn back buffer; each later one ends a
+    // frame. No frame limiter: drawing and the buffer swap set the pace.
+    while (!gfx->update()) {
+        // The frame's drawing: background, metaballs, text lines.
+
+        timer->update();
+    }
+
+    // Shut-down: the effect, then the music's stop and close.
+
+    return 0;
+}
