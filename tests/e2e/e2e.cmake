@@ -1,0 +1,25 @@
+# intro_add_e2e(NAME name SCRIPT file [TIMEOUT seconds] [LABELS labels...])
+#
+# Registers an end-to-end test: `bash <script> <intro binary>` under its own Xvfb
+# (the script sources tests/e2e/lib.sh). Label "e2e" is always set; exit code 77
+# means skipped. Include this file from any tests/<area>/CMakeLists.txt:
+#   include(${CMAKE_SOURCE_DIR}/tests/e2e/e2e.cmake)
+include_guard(GLOBAL)
+
+function(intro_add_e2e)
+  cmake_parse_arguments(E "" "NAME;SCRIPT;TIMEOUT" "LABELS" ${ARGN})
+  if(NOT E_TIMEOUT)
+    set(E_TIMEOUT 90)
+  endif()
+  if(NOT TARGET intro)
+    return()
+  endif()
+  add_test(NAME ${E_NAME} COMMAND bash ${E_SCRIPT} $<TARGET_FILE:intro>)
+  # The script's own watchdog ends it (and what it started) before CTest would.
+  math(EXPR script_limit "${E_TIMEOUT} - 10")
+  set_tests_properties(${E_NAME} PROPERTIES
+    LABELS "e2e;${E_LABELS}"
+    TIMEOUT ${E_TIMEOUT}
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "E2E_OUT=${CMAKE_BINARY_DIR}/e2e-out;E2E_TIME_LIMIT=${script_limit}")
+endfunction()

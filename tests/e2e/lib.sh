@@ -1,0 +1,281 @@
+# Harness for end-to-end tests: the real intro binary under its own Xvfb.
+#
+# Source it from a bash test script, then call e2e_init first:
+#
+#   . "$(dirname "$0")/lib.sh"
+#   e2e_init "$@"                  # $1 = the intro binary; sets E2E_INTRO
+#   e2e_start_x 800x600 --wm       # own Xvfb (+ openbox); exports DISPLAY
+#   e2e_run_intro                  # starts it in the background (E2E_INTRO_PID)
+#   win=$(e2e_wait_window check 20) || e2e_fail "no window"
+#   e2e_key "$win" Escape
+#   e2e_wait_exit 10; [ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT"
+#   e2e_pass
+#
+# What it guarantees:
+#   - A hard time limit for the whole script (E2E_TIME_LIMIT seconds, default 60):
+#     when it runs out the script fails with "time limit" and cleans up.
+#   - Clean-up on every exit (pass, fail, time limit, Ctrl+C): it ends, by process
+#     id, exactly the processes it started (the intro runs, openbox, Xvfb, the
+#     watchdog) and waits for them, so nothing is left behind.
+#   - Each test has its own X server on a free display (Xvfb -displayfd) and its
+#     own temporary HOME / XDG folders, so tests can run in parallel.
+#   - Outputs worth looking at (screenshots, the intro's stdout/stderr) go to
+#     E2E_OUT (default: a folder per test under $TMPDIR); the rest is removed.
+#
+# Exit codes of a test script: 0 pass, 1 fail, 77 skipped (a tool is missing;
+# register the test with SKIP_RETURN_CODE 77, as tests/e2e/e2e.cmake does).
+#
+# Functions (all print diagnostics to stderr, prefixed with the test name):
+#   e2e_init INTRO [--limit S]     set up; INTRO may also come from $INTRO
+#   e2e_require TOOL...            skip (77) unless each tool is on PATH
+#   e2e_start_x WxH [--wm]         Xvfb with one screen WxH at 24 bits; --wm adds
+#                                  openbox (turns Alt+F4 and the close box into a
+#                                  close request) and waits until it manages windows
+#   e2e_run_intro [ENV=VALUE...]   start the intro (stdout/stderr to E2E_OUT/intro.*)
+#                                  with SDL_AUDIODRIVER=dummy unless given
+#   e2e_wait_exit TIMEOUT          wait for the intro to end; E2E_EXIT = its code;
+#                                  returns 1 (and leaves it running) on time-out
+#   e2e_intro_running              true while the intro runs
+#   e2e_wait_window NAME TIMEOUT   prints the id of a visible window whose title is
+#                                  exactly NAME; returns 1 on time-out
+#   e2e_window_size ID             prints "W H" (the window's client size)
+#   e2e_window_position ID         prints "X Y" (root coordinates)
+#   e2e_key ID KEY...              focus window ID and type the keys (xdotool names:
+#                                  Escape, Return, alt+F4, ...) through XTEST
+#   e2e_close_window ID            ask the window manager to close it (Alt+F4);
+#                                  needs --wm
+#   e2e_screenshot FILE            the whole screen as a picture (import); FILE is
+#                                  relative to E2E_OUT unless absolute; prints path
+#   e2e_region_mean FILE GEOMETRY  mean brightness 0..1 of a region (WxH+X+Y)
+#   e2e_sleep SECONDS              sleep (fractions allowed)
+#   e2e_log TEXT / e2e_fail TEXT / e2e_pass / e2e_skip TEXT
+
+E2E_NAME=$(basename "${0%.sh}")
+E2E_TMP=
+E2E_XVFB_PID=
+E2E_WM_PID=
+E2E_INTRO_PID=
+E2E_WATCHDOG_PID=
+E2E_EXIT=
+E2E_WM=0
+
+e2e_log() { printf '[%s] %s\n' "$E2E_NAME" "$*" >&2; }
+
+e2e_fail() {
+    e2e_log "FAIL: $*"
+    if [ -n "$E2E_OUT" ] && [ -s "$E2E_OUT/intro.stderr" ]; then
+        e2e_log "intro's standard error:"
+        sed 's/^/    /' "$E2E_OUT/intro.stderr" | tail -n 20 >&2
+    fi
+    exit 1
+}
+
+e2e_pass() { e2e_log "PASS"; exit 0; }
+
+e2e_skip() { e2e_log "SKIP: $*"; exit 77; }
+
+e2e_sleep() { sleep "$1"; }
+
+e2e_require() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || e2e_skip "$tool is not installed"
+    done
+}
+
+# Ends one process we started, gently first, and reaps it.
+_e2e_stop() {
+    local pid=$1 i
+    [ -n "$pid" ] || return 0
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    kill -TERM "$pid" 2>/dev/null
+    for i in $(seq 1 30); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+_e2e_cleanup() {
+    local code=$?
+    trap - EXIT INT TERM
+    _e2e_stop "$E2E_INTRO_PID"
+    _e2e_stop "$E2E_WM_PID"
+    _e2e_stop "$E2E_XVFB_PID"
+    _e2e_stop "$E2E_WATCHDOG_PID"
+    [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+    exit "$code"
+}
+
+_e2e_timed_out() {
+    E2E_WATCHDOG_PID=  # it has ended: it is what sent the signal
+    e2e_log "FAIL: time limit of ${E2E_TIME_LIMIT}s reached"
+    exit 1
+}
+
+e2e_init() {
+    E2E_TIME_LIMIT=${E2E_TIME_LIMIT:-60}
+    E2E_INTRO=${INTRO:-}
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --limit) E2E_TIME_LIMIT=$2; shift 2 ;;
+            *) E2E_INTRO=$1; shift ;;
+        esac
+    done
+    trap _e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap _e2e_timed_out TERM
+
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e-$E2E_NAME.XXXXXX") || e2e_fail "no temporary folder"
+    E2E_OUT=${E2E_OUT:-$E2E_TMP/out}
+    case $E2E_OUT in */"$E2E_NAME") ;; *) E2E_OUT=$E2E_OUT/$E2E_NAME ;; esac
+    rm -rf "$E2E_OUT" && mkdir -p "$E2E_OUT" || e2e_fail "cannot create $E2E_OUT"
+
+    # The watchdog is a single process that sleeps in a builtin (read on a FIFO
+    # that never delivers), so stopping it by its id leaves nothing behind.
+    mkfifo "$E2E_TMP/watchdog" || e2e_fail "no FIFO for the watchdog"
+    local self=$$
+    ( read -r -t "$E2E_TIME_LIMIT" <>"$E2E_TMP/watchdog"; kill -TERM "$self" ) &
+    E2E_WATCHDOG_PID=$!
+
+    # A private environment: nothing from the user's session leaks in.
+    export HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/config XDG_CACHE_HOME=$E2E_TMP/cache
+    export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+    export NO_AT_BRIDGE=1  # GTK: no accessibility bus to wait for
+
+    if [ -n "$E2E_INTRO" ]; then
+        [ -x "$E2E_INTRO" ] || e2e_fail "not an executable: $E2E_INTRO"
+    fi
+}
+
+e2e_start_x() {
+    local size=$1 wm=0 i
+    [ "$2" = "--wm" ] && wm=1
+    e2e_require Xvfb xdotool
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+        3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    for i in $(seq 1 100); do
+        [ -s "$E2E_TMP/display" ] && grep -q . "$E2E_TMP/display" && break
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || { cat "$E2E_TMP/xvfb.log" >&2; e2e_fail "Xvfb did not start"; }
+        sleep 0.1
+    done
+    local number
+    number=$(head -n 1 "$E2E_TMP/display")
+    [ -n "$number" ] || e2e_fail "Xvfb gave no display number"
+    export DISPLAY=":$number"
+    e2e_log "Xvfb on $DISPLAY, ${size}"
+
+    if [ "$wm" = 1 ]; then
+        e2e_require openbox
+        openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+        E2E_WM_PID=$!
+        E2E_WM=1
+        # openbox answers EWMH queries once it manages the screen.
+        for i in $(seq 1 100); do
+            timeout 5 xdotool get_num_desktops >/dev/null 2>&1 && break
+            kill -0 "$E2E_WM_PID" 2>/dev/null || { cat "$E2E_TMP/openbox.log" >&2; e2e_fail "openbox did not start"; }
+            sleep 0.1
+        done
+        timeout 5 xdotool get_num_desktops >/dev/null 2>&1 || e2e_fail "openbox does not manage the screen"
+    fi
+}
+
+e2e_run_intro() {
+    [ -n "$E2E_INTRO" ] || e2e_fail "e2e_run_intro: no intro binary given to e2e_init"
+    _e2e_stop "$E2E_INTRO_PID"
+    E2E_EXIT=
+    # The intro keeps its long-lived objects until the process ends, by design:
+    # leak reports of a sanitized build would only list those.
+    (
+        export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+        export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:${ASAN_OPTIONS:-}"
+        for assignment in "$@"; do export "$assignment"; done
+        exec "$E2E_INTRO"
+    ) >"$E2E_OUT/intro.stdout" 2>"$E2E_OUT/intro.stderr" </dev/null &
+    E2E_INTRO_PID=$!
+    E2E_INTRO_STARTED=$(date +%s.%N)
+}
+
+e2e_intro_running() { [ -n "$E2E_INTRO_PID" ] && kill -0 "$E2E_INTRO_PID" 2>/dev/null; }
+
+e2e_wait_exit() {
+    local limit=$1 steps i
+    steps=$(awk -v t="$limit" 'BEGIN { print int(t * 10) }')
+    for i in $(seq 1 "$steps"); do
+        e2e_intro_running || break
+        sleep 0.1
+    done
+    if e2e_intro_running; then
+        return 1
+    fi
+    wait "$E2E_INTRO_PID"
+    E2E_EXIT=$?
+    E2E_INTRO_PID=
+    return 0
+}
+
+e2e_wait_window() {
+    local name=$1 limit=$2 steps i ids
+    steps=$(awk -v t="$limit" 'BEGIN { print int(t * 10) }')
+    for i in $(seq 1 "$steps"); do
+        ids=$(timeout 5 xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null)
+        if [ -n "$ids" ]; then
+            printf '%s\n' "$ids" | head -n 1
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# xdotool's --shell output holds WIDTH, HEIGHT, X, Y of the window itself (the
+# client window, not the frame openbox puts around it).
+_e2e_geometry() { timeout 5 xdotool getwindowgeometry --shell "$1" 2>/dev/null; }
+
+e2e_window_size() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(_e2e_geometry "$1")"
+    [ -n "$WIDTH" ] || return 1
+    echo "$WIDTH $HEIGHT"
+}
+
+e2e_window_position() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(_e2e_geometry "$1")"
+    [ -n "$X" ] || return 1
+    echo "$X $Y"
+}
+
+e2e_key() {
+    local id=$1
+    shift
+    if [ "$E2E_WM" = 1 ]; then
+        timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1 \
+            || timeout 5 xdotool windowfocus --sync "$id" >/dev/null 2>&1
+    else
+        timeout 5 xdotool windowfocus --sync "$id" >/dev/null 2>&1
+    fi
+    timeout 5 xdotool key --delay 50 "$@"
+}
+
+e2e_close_window() {
+    [ "$E2E_WM" = 1 ] || e2e_fail "e2e_close_window needs e2e_start_x ... --wm"
+    e2e_key "$1" alt+F4
+}
+
+e2e_screenshot() {
+    local file=$1
+    case $file in /*) ;; *) file=$E2E_OUT/$file ;; esac
+    timeout 10 import -window root "$file" || return 1
+    echo "$file"
+}
+
+e2e_region_mean() {
+    timeout 10 convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
