@@ -36,7 +36,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
     set(bytes "0")  # an array cannot be empty; the blob still says 0 bytes
   else()
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-    string(REGEX REPLACE "((0x..,){16})" "\\1\n" bytes "${bytes}")
+    # Sixteen bytes to a line (CMake's expressions have no repeat count).
+    string(REPEAT "0x..," 16 sixteen)
+    string(REGEX REPLACE "(${sixteen})" "\\1\n" bytes "${bytes}")
   endif()
   file(WRITE "${OUTPUT}.tmp"
 "// Generated from ${INPUT} by cmake/EmbedResources.cmake; do not edit.
