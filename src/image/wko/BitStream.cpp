@@ -18,36 +18,6 @@ char upperDirection(const char* modeText) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Refills the buffer of a file read stream from its file; a memory stream has
-// nothing more to give.
-void refill(BitStream* stream) {
-    stream->validBytes = 0;
-    if (stream->file) {
-        stream->validBytes = static_cast<int32_t>(
-            std::fread(stream->buffer, 1, static_cast<size_t>(stream->capacity), stream->file));
-    }
-}
-
-// Next bit of a read stream, 0 or 1.
-inline int32_t readBit(BitStream* stream) {
-    int32_t before = stream->bitsLeft;
-    // The counter stops at INT32_MIN instead of wrapping after 2^31 reads past the end.
-    if (before != INT32_MIN) stream->bitsLeft = before - 1;
-    if (before <= 0) return 0;
-    if (stream->bytePos >= stream->validBytes) return 0;
-    int32_t bit = (stream->buffer[stream->bytePos] & stream->bitMask) ? 1 : 0;
-    stream->bitMask >>= 1;
-    if (stream->bitMask == 0) {
-        stream->bitMask = 0x80;
-        stream->bytePos++;
-        if (stream->bytePos >= stream->validBytes) {
-            stream->bytePos = 0;
-            refill(stream);
-        }
-    }
-    return bit;
-}
-
 // Writes the first count bytes of the buffer of a file write stream.
 bool writeOut(BitStream* stream, int32_t count) {
     size_t written = std::fwrite(stream->buffer, 1, static_cast<size_t>(count), stream->file);
@@ -76,6 +46,17 @@ bool makeRoom(BitStream* stream) {
 }
 
 }  // namespace
+
+// Once the last valid byte is consumed, both bytePos and validBytes restart at 0; a
+// file stream then reads its next chunk, a memory stream yields only zero bits.
+void refillBitStream(BitStream* stream) {
+    stream->bytePos = 0;
+    stream->validBytes = 0;
+    if (stream->file) {
+        stream->validBytes = static_cast<int32_t>(
+            std::fread(stream->buffer, 1, static_cast<size_t>(stream->capacity), stream->file));
+    }
+}
 
 BitStream* openBitStream(const void* source, const char* modeText, int32_t lengthInBits) {
     if (!modeText || lengthInBits < 0) return nullptr;
@@ -129,7 +110,7 @@ BitStream* openBitStream(const void* source, const char* modeText, int32_t lengt
         return nullptr;
     }
     if (direction == 'R') {
-        refill(stream);
+        refillBitStream(stream);
         stream->bitsLeft = lengthInBits > 0 ? lengthInBits : fileDefaultBits;
     }
     return stream;

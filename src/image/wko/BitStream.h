@@ -48,6 +48,10 @@ BitStream* openBitStream(const void* source, const char* modeText, int32_t lengt
 // returns 0 and changes nothing. Only meaningful on a read stream.
 int32_t readBits(BitStream* stream, int32_t n);
 
+// The next bit of a read stream, 0 or 1: readBits(stream, 1) for a stream that is
+// known to be present, inline for the decoder's inner loops.
+inline int32_t readBit(BitStream* stream);
+
 // Appends the low n bits of value (1 <= n <= 32), most significant first, and adds
 // n to bitsLeft. A memory stream grows its buffer as needed; a file stream writes
 // its buffer out whenever it is full. Returns false (writing nothing) when there is
@@ -71,3 +75,22 @@ void flushBitStream(BitStream* stream);
 //     caller hands that memory over: it is released with free and *handOver is set
 //     to nullptr. Otherwise the caller's memory is left alone.
 int32_t closeBitStream(BitStream* stream, void** handOver);
+
+// Internal to readBit: refills a read stream whose buffer has been consumed.
+void refillBitStream(BitStream* stream);
+
+inline int32_t readBit(BitStream* stream) {
+    int32_t before = stream->bitsLeft;
+    // The counter stops at INT32_MIN instead of wrapping after 2^31 reads past the end.
+    if (before != INT32_MIN) stream->bitsLeft = before - 1;
+    if (before <= 0) return 0;
+    if (stream->bytePos >= stream->validBytes) return 0;
+    int32_t bit = (stream->buffer[stream->bytePos] & stream->bitMask) ? 1 : 0;
+    stream->bitMask >>= 1;
+    if (stream->bitMask == 0) {
+        stream->bitMask = 0x80;
+        stream->bytePos++;
+        if (stream->bytePos >= stream->validBytes) refillBitStream(stream);
+    }
+    return bit;
+}

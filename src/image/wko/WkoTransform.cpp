@@ -1,0 +1,203 @@
+#include "WkoTransform.h"
+
+#include "WkoArithmetic.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using wko::divTrunc;
+using wko::store16;
+
+int32_t bitLength(int32_t v) {
+    int32_t bits = 0;
+    while (v > 0) {
+        v >>= 1;
+        bits++;
+    }
+    return bits;
+}
+
+WkoPoint zOrderPosition(int32_t k, int32_t w, int32_t h) {
+    const int32_t bx = bitLength(w) - 1;
+    const int32_t by = bitLength(h) - 1;
+    WkoPoint p = {0, 0};
+    int32_t next = bx + by - 1;  // index of the next bit of k to hand out
+    auto take = [&](int32_t& coordinate) {
+        coordinate = (coordinate << 1) | ((k >> next) & 1);
+        next--;
+    };
+    if (by >= bx) {
+        for (int32_t i = 0, xBits = 0; i < by; ++i) {
+            take(p.y);
+            if (xBits < bx) {
+                take(p.x);
+                xBits++;
+            }
+        }
+    } else {
+        for (int32_t i = 0, yBits = 0; i < bx; ++i) {
+            take(p.x);
+            if (yBits < by) {
+                take(p.y);
+                yBits++;
+            }
+        }
+    }
+    return p;
+}
+
+namespace {
+
+// Fills list (w * h entries) for one scale: the z-ordered part inside the inclusive
+// extent (xs, ys), then the rest of the rows 0..ys to the right of xs, then the rows
+// below ys.
+void fillBandList(int32_t* list, int32_t W, int32_t w, int32_t h, int32_t xs, int32_t ys) {
+    int32_t n = 0;
+    const int32_t count = w * h;
+    for (int32_t k = 0; k < count; ++k) {
+        WkoPoint p = zOrderPosition(k, w, h);
+        if (p.x <= xs && p.y <= ys) list[n++] = p.y * W + p.x;
+    }
+    const int32_t rowsInside = h < ys + 1 ? h : ys + 1;
+    for (int32_t y = 0; y < rowsInside; ++y)
+        for (int32_t x = xs + 1; x < w; ++x) list[n++] = y * W + x;
+    for (int32_t y = ys + 1; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) list[n++] = y * W + x;
+}
+
+}  // namespace
+
+int32_t** buildBandMaps(int32_t W, int32_t width, int32_t H, int32_t height, int32_t levels) {
+    if (W <= 2 || H <= 2) return nullptr;
+    if (levels < 0 || levels > 29 || width < 1 || width > W || height < 1 || height > H) return nullptr;
+    if ((W >> (levels + 1)) < 1 || (H >> (levels + 1)) < 1) return nullptr;
+
+    int32_t** lists = static_cast<int32_t**>(std::calloc(static_cast<size_t>(levels) + 2, sizeof(int32_t*)));
+    if (!lists) return nullptr;
+    for (int32_t i = 1; i <= levels + 1; ++i) {
+        const int32_t w = W >> i;
+        const int32_t h = H >> i;
+        lists[i] = static_cast<int32_t*>(std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(int32_t)));
+        if (!lists[i]) {
+            freeBandMaps(lists, levels);
+            return nullptr;
+        }
+        // The picture's extent at this scale, counted from the plane's far edges.
+        const int32_t xs = w - ((W - width) >> i);
+        const int32_t ys = h - ((H - height) >> i);
+        fillBandList(lists[i], W, w, h, xs, ys);
+    }
+    return lists;
+}
+
+void freeBandMaps(int32_t** lists, int32_t levels) {
+    if (!lists) return;
+    for (int32_t i = 1; i <= levels + 1; ++i) std::free(lists[i]);
+    std::free(lists);
+}
+
+void scatterCoefficients(int16_t* dst, const int16_t* src, int32_t* const* lists,
+                         int32_t W, int32_t H, int32_t levels) {
+    if (!lists) {
+        std::memcpy(dst, src, static_cast<size_t>(W) * static_cast<size_t>(H) * sizeof(int16_t));
+        return;
+    }
+    const int32_t top = levels + 1;
+    const int32_t* coarsest = lists[top];
+    const int32_t coarsestCount = (W >> top) * (H >> top);
+    for (int32_t t = 0; t < coarsestCount; ++t) dst[coarsest[t]] = *src++;
+
+    for (int32_t i = top; i >= 1; --i) {
+        const int32_t w = W >> i;
+        const int32_t h = H >> i;
+        const int32_t count = w * h;
+        const int32_t* list = lists[i];
+        const int32_t lower = h * W;
+        for (int32_t t = 0; t < count; ++t) {
+            dst[list[t] + w] = src[0];
+            dst[list[t] + lower] = src[1];
+            src += 2;
+        }
+        for (int32_t t = 0; t < count; ++t) dst[list[t] + lower + w] = *src++;
+    }
+}
+
+void inverseLift(int16_t* out, const int16_t* in, int32_t n) {
+    const int32_t half = n / 2;
+    if (half < 1) return;
+    const int16_t* s = in;
+    const int16_t* d = in + half;
+    // Sums are int32 (promoted from int16); each store keeps the low 16 bits.
+    out[0] = store16(s[0] - divTrunc(d[0], 2));
+    for (int32_t j = 1; j < half; ++j) {
+        out[2 * j] = store16(s[j] - divTrunc(d[j - 1] + d[j], 4));
+        out[2 * j - 1] = store16(divTrunc(out[2 * j - 2] + out[2 * j], 2) + d[j - 1]);
+    }
+    out[2 * half - 1] = store16(out[2 * half - 2] + d[half - 1]);
+}
+
+namespace {
+
+// inverseLift applied to every column x < w of an h-row region at once, from the
+// rows of `in` into the rows of `out` (both with row stride W). Row-wise loops keep
+// the access sequential; the arithmetic is exactly inverseLift's.
+void inverseLiftColumns(int16_t* out, const int16_t* in, int32_t W, int32_t w, int32_t h) {
+    const int32_t half = h / 2;
+    auto inRow = [&](int32_t r) { return in + static_cast<size_t>(r) * static_cast<size_t>(W); };
+    auto outRow = [&](int32_t r) { return out + static_cast<size_t>(r) * static_cast<size_t>(W); };
+    {
+        const int16_t* s0 = inRow(0);
+        const int16_t* d0 = inRow(half);
+        int16_t* o0 = outRow(0);
+        for (int32_t x = 0; x < w; ++x) o0[x] = store16(s0[x] - divTrunc(d0[x], 2));
+    }
+    for (int32_t j = 1; j < half; ++j) {
+        const int16_t* sj = inRow(j);
+        const int16_t* dPrev = inRow(half + j - 1);
+        const int16_t* dj = inRow(half + j);
+        int16_t* even = outRow(2 * j);
+        int16_t* odd = outRow(2 * j - 1);
+        const int16_t* evenPrev = outRow(2 * j - 2);
+        for (int32_t x = 0; x < w; ++x) even[x] = store16(sj[x] - divTrunc(dPrev[x] + dj[x], 4));
+        for (int32_t x = 0; x < w; ++x) odd[x] = store16(divTrunc(evenPrev[x] + even[x], 2) + dPrev[x]);
+    }
+    {
+        const int16_t* dLast = inRow(2 * half - 1);
+        const int16_t* evenLast = outRow(2 * half - 2);
+        int16_t* oLast = outRow(2 * half - 1);
+        for (int32_t x = 0; x < w; ++x) oLast[x] = store16(evenLast[x] + dLast[x]);
+    }
+}
+
+bool transformFits(int32_t W, int32_t H, int32_t levels) {
+    if (levels > 30) return false;
+    return (W >> (levels - 1)) >= 2 && (H >> (levels - 1)) >= 2;
+}
+
+}  // namespace
+
+void inverseTransformWithScratch(int16_t* plane, int32_t W, int32_t H, int32_t levels,
+                                 int16_t* scratch) {
+    if (levels <= 0 || !transformFits(W, H, levels)) return;
+    for (int32_t lev = levels - 1; lev >= 0; --lev) {
+        const int32_t w = W >> lev;
+        const int32_t h = H >> lev;
+        // Columns from the plane into the scratch, then rows from the scratch back.
+        inverseLiftColumns(scratch, plane, W, w, h);
+        for (int32_t y = 0; y < h; ++y) {
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(W);
+            inverseLift(plane + row, scratch + row, w);
+        }
+    }
+}
+
+bool inverseTransform(int16_t* plane, int32_t W, int32_t H, int32_t levels) {
+    if (levels <= 0) return true;
+    if (!plane || !transformFits(W, H, levels)) return false;
+    int16_t* scratch = static_cast<int16_t*>(
+        std::malloc(static_cast<size_t>(W) * static_cast<size_t>(H) * sizeof(int16_t)));
+    if (!scratch) return false;
+    inverseTransformWithScratch(plane, W, H, levels, scratch);
+    std::free(scratch);
+    return true;
+}
