@@ -73,6 +73,7 @@ bool openDialog(Session& session, DWORD* error) {
         showing->fail = true;
         showing->error = ERROR_NOT_SUPPORTED;
     }
+    if (showing->onShow) showing->onShow();
     if (showing->fail) {
         *error = showing->error;
         delete showing;

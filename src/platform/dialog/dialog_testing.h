@@ -1,7 +1,9 @@
 // Control of the test backend's dialogs: what the "user" does in each showing.
 //
 // Every DialogBoxParamA takes the next queued Showing. The template is read and
-// checked as in the real backend (an unknown template fails the same way), then:
+// checked as in the real backend (an unknown template fails the same way), then
+// `onShow` runs (a test may change other scripted results there, e.g. so that only
+// the first window creation fails), then:
 //   - a Showing with `fail` set returns -1 with `error` as the last error, without
 //     calling the procedure;
 //   - otherwise the procedure gets WM_INITDIALOG, then one WM_COMMAND per entry of
@@ -21,6 +23,7 @@
 // Main thread only, like the dialogs.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "win32_dialog.h"
@@ -32,6 +35,7 @@ struct Showing {
     DWORD error = ERROR_NOT_SUPPORTED;
     std::vector<int> clicks;
     int finish = IDOK;
+    std::function<void()> onShow;
 };
 
 constexpr int kMaxUnscriptedShowings = 16;
