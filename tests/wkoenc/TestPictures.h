@@ -1,0 +1,46 @@
+// Deterministic pictures for the encoder tests: smooth shading with a few hard edges
+// and some grain, like a small photograph, so that every band of the transform has
+// work to do.
+#pragma once
+
+#include "PngFile.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace wkoenctest {
+
+inline uint32_t hash32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+inline wkoenc::Picture testPicture(int32_t width, int32_t height, int32_t channels,
+                                   uint32_t seed = 1, int32_t grain = 12) {
+    wkoenc::Picture p;
+    p.width = width;
+    p.height = height;
+    p.channels = channels;
+    p.samples.resize(size_t(width) * height * channels);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            for (int32_t c = 0; c < channels; ++c) {
+                const double u = (x + 0.5) / width, v = (y + 0.5) / height;
+                double value = 128 + 90 * std::sin(6.0 * u + 2.0 * c + seed) * std::cos(4.0 * v);
+                const double dx = u - 0.6, dy = v - 0.4;
+                if (dx * dx + dy * dy < 0.05) value = 230 - 60 * c;  // a disc with hard edges
+                if (u < 0.25 && v > 0.7) value = 20 + 10 * c;        // a dark block
+                const uint32_t h = hash32(uint32_t(x) * 73856093U ^ uint32_t(y) * 19349663U ^
+                                          uint32_t(c) * 83492791U ^ seed);
+                value += grain ? int32_t(h % uint32_t(2 * grain + 1)) - grain : 0;
+                p.samples[(size_t(y) * width + x) * channels + c] =
+                    uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
+            }
+    return p;
+}
+
+}  // namespace wkoenctest

@@ -1,0 +1,63 @@
+// The wko encoder: turns an 8-bit grey or RGB picture into a wko stream that the
+// intro's decodeWko reads.
+//
+// Pipeline: colour conversion (RGB to YCbCr, unless RGB planes are asked for), a
+// power-of-two plane per channel with the picture in its top-left corner and a
+// mirrored pad, the forward 5/3 transform, the coefficient sequence in the
+// decoder's order cut into groups, and per group the rate-distortion choice of
+// quantiser exponent, number of passes and zero bin (RateControl.h).
+#pragma once
+
+#include "PngFile.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wkoenc {
+
+struct EncoderSettings {
+    // For three-channel pictures: code Y, Cb and Cr (YCbCr flag 1; better
+    // compression) or R, G and B themselves (flag 0; needed for a lossless result).
+    bool ycbcr = true;
+    // Coefficient groups per channel; 0 chooses one group per transform level.
+    int32_t groups = 0;
+    // When above 0: the best quality whose stream fits in this many bytes.
+    int64_t maxBytes = 0;
+    // Otherwise: quality 0 to 100 (see qualitySlope); 100 keeps every coefficient.
+    double quality = 75;
+};
+
+// What the encoder chose for one coded group.
+struct GroupReport {
+    int32_t group = 0;
+    int32_t channel = 0;
+    int32_t exponent = 0;
+    int32_t passes = 0;
+    int32_t zeroBin = 4;
+    int64_t bits = 0;
+};
+
+struct EncodeReport {
+    int32_t planeWidth = 0;
+    int32_t planeHeight = 0;
+    int32_t groups = 0;
+    int32_t baseExponent = 0;
+    int64_t headerBits = 0;
+    std::vector<GroupReport> coded;  // in stream order: group 0 of every channel first
+};
+
+// The rate-distortion slope for a quality: the squared error (summed over R, G and B
+// samples) that one more bit must remove to be spent. Quality 100 gives 0 (every
+// coefficient kept exactly); each 10 points below it double the slope, which
+// roughly doubles the mean squared error, a loss of about 3 dB of PSNR. Quality
+// is clamped to 0..100.
+double qualitySlope(double quality);
+
+// Encodes the picture. On failure returns false with *error the rest of a sentence
+// whose subject is the picture ("is 40000 x 10 pixels; ...").
+bool encodePicture(const Picture& picture, const EncoderSettings& settings,
+                   std::vector<uint8_t>* stream, std::string* error,
+                   EncodeReport* report = nullptr);
+
+}  // namespace wkoenc
