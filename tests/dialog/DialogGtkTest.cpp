@@ -14,19 +14,9 @@
 #include <vector>
 
 #include "core/gtk_session.h"
-#include "resources/resource_table.h"
 #include "win32.h"
 
 extern const ResourceBlob optionsDialogTemplate;
-
-namespace {
-const ResourceEntry entries[] = {
-    {101, 5, nullptr, &optionsDialogTemplate},
-};
-}  // namespace
-
-extern const ResourceTable embeddedResources;
-const ResourceTable embeddedResources = {entries, sizeof entries / sizeof entries[0]};
 
 namespace {
 

@@ -236,6 +236,8 @@ bool openDialog(Session& session, DWORD* error) {
 
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(window), fixed);
+    // A thin margin: controls at x = 0 (the group boxes) would touch the frame.
+    gtk_container_set_border_width(GTK_CONTAINER(window), 4);
 
     // Widgets in template order; one hidden holder per radio group.
     std::vector<GtkWidget*> holderOfGroup;
