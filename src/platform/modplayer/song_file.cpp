@@ -1,5 +1,7 @@
 #include "modplayer/song_file.h"
 
+#include "modplayer/xm_layout.h"
+
 #include <cstring>
 
 namespace {
@@ -78,6 +80,7 @@ bool readSongFile(const char* name, std::vector<uint8_t>* bytes) {
         if (got < want) break;  // the end of the file
     }
     callbacks.close(file);
+    ok = ok && xmLayoutComplete(data.data(), data.size());
     if (ok) bytes->swap(data);
     return ok;
 }

@@ -27,7 +27,8 @@ constexpr int32_t kMaxSongFileBytes = 64 * 1024 * 1024;
 // and closes the handle. On success `bytes` holds the whole file, header
 // included. False, with `bytes` empty, when there are no callbacks, the name is
 // NULL, the open fails, the header differs or is short, the file exceeds
-// kMaxSongFileBytes or a read callback reports more bytes than it was asked for.
+// kMaxSongFileBytes, a read callback reports more bytes than it was asked for,
+// or the module's declared parts do not fit in the file (xmLayoutComplete).
 // The handle is closed on every path that opened one.
 bool readSongFile(const char* name, std::vector<uint8_t>* bytes);
 
