@@ -68,7 +68,10 @@ private:
     void enterWindowed();
     void setupPixelFormatDescriptor();
     bool acceptPixelFormat();
+    // Shows the failing step's message box; returns false.
     bool fail(const char* text);
+    // Releases, without warnings, what a failed create() made so far.
+    void releaseFailedAttempt();
 };
 
 // The window procedure of the class: key states and quit requests go to the

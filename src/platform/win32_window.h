@@ -306,8 +306,9 @@ static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "PIXELFORMATDESCRIPTOR is 40 
 #define PFD_TYPE_COLORINDEX 1
 #define PFD_MAIN_PLANE 0
 
-// Error codes the window calls set.
+// Error codes the window calls set (and GetModuleHandleA's for a named module).
 #define ERROR_INVALID_HANDLE 6
+#define ERROR_MOD_NOT_FOUND 126
 #define ERROR_NOT_ENOUGH_MEMORY 8
 #define ERROR_INVALID_PIXEL_FORMAT 2000
 #define ERROR_INVALID_WINDOW_HANDLE 1400

@@ -1,0 +1,54 @@
+// GLServer: the Server on OpenGL with a Win32 window. The texture and font
+// operations live in GLServerText.cpp.
+#include "GLServer.h"
+
+#include <new>
+
+#include "GLWindow.h"
+#include "Log.h"
+
+// The mode before any dialog result is the window object's default, so that a
+// caller reading the size without a dialog behind it sees the window it gets.
+GLServer::GLServer()
+    : log(new Log(nullptr)), glw(nullptr), fontTexture(0), fullscreen(false), width(640), height(480) {}
+
+GLServer::~GLServer() {
+    logMessage("Shutting down GLServer .....");
+    delete glw;
+    glw = nullptr;
+    delete log;
+    log = nullptr;
+}
+
+int GLServer::getWidth() { return width; }
+
+int GLServer::getHeight() { return height; }
+
+void GLServer::setMode(int newWidth, int newHeight, int colorBits) {
+    QOV_ASSERT(glw);
+    glw->setMode(newWidth, newHeight, colorBits);
+}
+
+void GLServer::createWindow() {
+    glw = new (std::nothrow) GLWindow(this);
+    QOV_ASSERT(glw);
+}
+
+bool GLServer::open() {
+    QOV_ASSERT(glw);
+    // One attempt with the mode the window object holds.
+    return glw->create();
+}
+
+bool GLServer::update() {
+    QOV_ASSERT(glw);
+    return glw->pumpMessages();
+}
+
+void GLServer::reserved1(uint32_t, uint32_t, uint32_t) {}
+
+void GLServer::reserved2() {}
+
+void GLServer::reserved3() {}
+
+void GLServer::reserved4() {}

@@ -1,0 +1,329 @@
+// Test backend of the window calls; see testing/window_testing.h.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CallLog.h"
+#include "testing/window_testing.h"
+#include "window/window_shared.h"
+
+namespace {
+
+struct TestState {
+    windowTest::Script script;
+    windowTest::DisplayMode mode{false, 0, 0, 0};
+    int cursorCounter = 0;
+    std::set<HGLRC> contexts;
+    HGLRC current = nullptr;
+    HWND focus = nullptr;
+    PIXELFORMATDESCRIPTOR lastRequest{};
+};
+
+TestState& state() {
+    static TestState current;
+    return current;
+}
+
+void record(const char* name, std::vector<double> args = {}, std::string text = {}) {
+    callLog::record({name, std::move(args), std::move(text)});
+}
+
+double handleGiven(const void* handle) { return handle ? 1.0 : 0.0; }
+
+}  // namespace
+
+namespace windowTest {
+
+Script& script() { return state().script; }
+
+void reset() {
+    windowShared::resetAll();
+    state() = TestState();
+}
+
+HWND latestWindow() {
+    const int count = windowShared::windowCount();
+    return count > 0 ? windowShared::windowAt(count - 1)->handle : nullptr;
+}
+
+void queueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    windowShared::postMessage(window, message, wParam, lParam);
+}
+
+void queueKeyDown(int virtualKey, HWND window) {
+    queueMessage(window, WM_KEYDOWN, static_cast<WPARAM>(virtualKey),
+                 windowShared::keyMessageParam(true, false, false));
+}
+
+void queueKeyUp(int virtualKey, HWND window) {
+    queueMessage(window, WM_KEYUP, static_cast<WPARAM>(virtualKey),
+                 windowShared::keyMessageParam(false, false, false));
+}
+
+void queueCloseRequest(HWND window) { queueMessage(window, WM_CLOSE, 0, 0); }
+
+DisplayMode displayMode() { return state().mode; }
+int cursorCounter() { return state().cursorCounter; }
+bool classRegistered(const char* name) { return windowShared::findClass(name) != nullptr; }
+int windowCount() { return windowShared::windowCount(); }
+
+bool windowVisible(HWND window) {
+    const windowShared::Window* w = windowShared::findWindow(window);
+    return w && w->visible;
+}
+
+RECT windowRect(HWND window) {
+    const windowShared::Window* w = windowShared::findWindow(window);
+    if (!w) return RECT{0, 0, 0, 0};
+    return RECT{w->x, w->y, w->x + w->width, w->y + w->height};
+}
+
+int liveContexts() { return static_cast<int>(state().contexts.size()); }
+HGLRC currentContext() { return state().current; }
+
+}  // namespace windowTest
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
+    record("RegisterClassA", {},
+           windowClass && windowClass->lpszClassName && !IS_INTRESOURCE(windowClass->lpszClassName)
+               ? windowClass->lpszClassName
+               : "");
+    if (state().script.registerClassFails) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    return windowShared::registerClass(windowClass);
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
+    record("UnregisterClassA", {}, className && !IS_INTRESOURCE(className) ? className : "");
+    return windowShared::unregisterClass(className);
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+    record("LoadCursorA", {static_cast<double>(reinterpret_cast<ULONG_PTR>(name))});
+    return windowShared::predefinedCursor(instance, name);
+}
+
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
+    record("LoadIconA", {static_cast<double>(reinterpret_cast<ULONG_PTR>(name))});
+    return windowShared::predefinedIcon(instance, name);
+}
+
+LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+    if (!mode) {
+        record("ChangeDisplaySettingsA");
+        state().mode = windowTest::DisplayMode{false, 0, 0, 0};
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    record("ChangeDisplaySettingsA",
+           {static_cast<double>(mode->dmPelsWidth), static_cast<double>(mode->dmPelsHeight),
+            static_cast<double>(mode->dmBitsPerPel), static_cast<double>(flags)});
+    const LONG result = state().script.fullscreenResult;
+    if (result == DISP_CHANGE_SUCCESSFUL) {
+        state().mode = windowTest::DisplayMode{true, static_cast<int>(mode->dmPelsWidth),
+                                               static_cast<int>(mode->dmPelsHeight),
+                                               static_cast<int>(mode->dmBitsPerPel)};
+    }
+    return result;
+}
+
+int WINAPI ShowCursor(BOOL show) {
+    state().cursorCounter += show ? 1 : -1;
+    record("ShowCursor", {static_cast<double>(show)});
+    return state().cursorCounter;
+}
+
+BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    record("AdjustWindowRectEx",
+           {static_cast<double>(style), static_cast<double>(menu), static_cast<double>(exStyle)});
+    if (!rect || state().script.adjustWindowRectFails) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND, HMENU, HINSTANCE instance,
+                            LPVOID param) {
+    record("CreateWindowExA",
+           {static_cast<double>(exStyle), static_cast<double>(style), static_cast<double>(x),
+            static_cast<double>(y), static_cast<double>(width), static_cast<double>(height)},
+           windowName ? windowName : "");
+    if (state().script.createWindowFails) {
+        SetLastError(ERROR_NO_DISPLAY);
+        return nullptr;
+    }
+    windowShared::Window* window =
+        windowShared::addWindow(className, windowName, style, exStyle, x, y, width, height);
+    if (!window) return nullptr;
+    const HWND handle = window->handle;
+    if (!windowShared::announceWindow(window, instance, param)) {
+        windowShared::removeWindow(window);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return handle;
+}
+
+BOOL WINAPI DestroyWindow(HWND window) {
+    record("DestroyWindow");
+    windowShared::Window* w = windowShared::findWindow(window);
+    if (!w) return FALSE;
+    if (state().focus == window) state().focus = nullptr;
+    windowShared::removeWindow(w);
+    return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND window, int command) {
+    record("ShowWindow", {static_cast<double>(command)});
+    windowShared::Window* w = windowShared::findWindow(window);
+    if (!w) return FALSE;
+    const BOOL wasVisible = w->visible ? TRUE : FALSE;
+    w->visible = command != SW_HIDE;
+    return wasVisible;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND window) {
+    record("SetForegroundWindow");
+    return windowShared::findWindow(window) ? TRUE : FALSE;
+}
+
+HWND WINAPI SetFocus(HWND window) {
+    record("SetFocus");
+    if (window && !windowShared::findWindow(window)) return nullptr;
+    const HWND previous = state().focus;
+    state().focus = window;
+    return previous;
+}
+
+HDC WINAPI GetDC(HWND window) {
+    record("GetDC");
+    if (state().script.getDCFails) return nullptr;
+    windowShared::Window* w = windowShared::findWindow(window);
+    return w ? w->dc : nullptr;
+}
+
+int WINAPI ReleaseDC(HWND window, HDC dc) {
+    record("ReleaseDC");
+    windowShared::Window* w = windowShared::findWindow(window);
+    return (w && w->dc == dc) ? 1 : 0;
+}
+
+int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
+    record("ChoosePixelFormat",
+           descriptor ? std::vector<double>{static_cast<double>(descriptor->cColorBits),
+                                            static_cast<double>(descriptor->cDepthBits),
+                                            static_cast<double>(descriptor->cStencilBits),
+                                            static_cast<double>(descriptor->cAuxBuffers),
+                                            static_cast<double>(descriptor->dwFlags)}
+                      : std::vector<double>{});
+    if (!windowShared::findWindowByDC(dc)) return 0;
+    if (!descriptor) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    state().lastRequest = *descriptor;
+    if (state().script.chosenPixelFormat == 0) SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+    return state().script.chosenPixelFormat;
+}
+
+int WINAPI DescribePixelFormat(HDC dc, int pixelFormat, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor) {
+    record("DescribePixelFormat", {static_cast<double>(pixelFormat), static_cast<double>(bytes)});
+    if (!windowShared::findWindowByDC(dc)) return 0;
+    const int count = state().script.chosenPixelFormat > 0 ? state().script.chosenPixelFormat : 1;
+    if (state().script.describeFails || pixelFormat < 1 || pixelFormat > count) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    PIXELFORMATDESCRIPTOR described = state().lastRequest;
+    described.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    described.nVersion = 1;
+    described.dwFlags = (described.dwFlags & ~(PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED)) |
+                        state().script.genericFlags;
+    windowShared::copyDescriptor(described, bytes, descriptor);
+    return count;
+}
+
+BOOL WINAPI SetPixelFormat(HDC dc, int pixelFormat, const PIXELFORMATDESCRIPTOR*) {
+    record("SetPixelFormat", {static_cast<double>(pixelFormat)});
+    windowShared::Window* w = windowShared::findWindowByDC(dc);
+    if (!w) return FALSE;
+    if (state().script.setPixelFormatFails || pixelFormat < 1 ||
+        (w->pixelFormat != 0 && w->pixelFormat != pixelFormat)) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return FALSE;
+    }
+    w->pixelFormat = pixelFormat;
+    return TRUE;
+}
+
+BOOL WINAPI SwapBuffers(HDC dc) {
+    record("SwapBuffers");
+    return windowShared::findWindowByDC(dc) ? TRUE : FALSE;
+}
+
+HGLRC WINAPI wglCreateContext(HDC dc) {
+    record("wglCreateContext");
+    windowShared::Window* w = windowShared::findWindowByDC(dc);
+    if (!w) return nullptr;
+    if (state().script.createContextFails || w->pixelFormat == 0) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return nullptr;
+    }
+    const HGLRC context = reinterpret_cast<HGLRC>(windowShared::newHandleNumber());
+    state().contexts.insert(context);
+    return context;
+}
+
+BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC context) {
+    record("wglMakeCurrent", {handleGiven(dc), handleGiven(context)});
+    if (!context) {
+        state().current = nullptr;
+        return TRUE;
+    }
+    if (state().script.makeCurrentFails || !windowShared::findWindowByDC(dc) ||
+        state().contexts.count(context) == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    state().current = context;
+    return TRUE;
+}
+
+BOOL WINAPI wglDeleteContext(HGLRC context) {
+    record("wglDeleteContext");
+    if (state().contexts.erase(context) == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (state().current == context) state().current = nullptr;
+    return TRUE;
+}
+
+BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
+    const BOOL found = windowShared::peekMessage(msg, window, filterMin, filterMax, remove);
+    record("PeekMessageA", {found ? static_cast<double>(msg->message) : -1.0});
+    return found;
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+    record("TranslateMessage", {msg ? static_cast<double>(msg->message) : -1.0});
+    return FALSE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    record("DispatchMessageA", {msg ? static_cast<double>(msg->message) : -1.0});
+    return windowShared::dispatchMessage(msg);
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    record("PostQuitMessage", {static_cast<double>(exitCode)});
+    windowShared::postQuit(exitCode);
+}
+
+LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    record("DefWindowProcA", {static_cast<double>(message)});
+    return windowShared::defaultWindowProcedure(window, message, wParam, lParam);
+}
