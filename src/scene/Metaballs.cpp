@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "CrossedCells.h"
+
 namespace {
 
 // An n x n x n array held as n row pointers, each to n column pointers, each to a
@@ -41,7 +43,14 @@ double cosOf(float x) { return std::cos(static_cast<double>(x)); }
 }  // namespace
 
 Metaballs::Metaballs(int size)
-    : gridSize(size), time(0.0f), points(nullptr), cells(nullptr) {
+    : gridSize(size),
+      time(0.0f),
+      points(nullptr),
+      cells(nullptr),
+      maskWords(0),
+      belowMasks(nullptr),
+      axisTerms(nullptr),
+      columnValues(nullptr) {
     blobs[0].centre = Vec3{0.0f, 0.0f, 0.0f};
     blobs[0].radius = 0.25f;
     blobs[1].centre = Vec3{0.2f, 0.0f, 0.0f};
@@ -63,6 +72,11 @@ Metaballs::Metaballs(int size)
         }
     }
 
+    maskWords = (n + 63) / 64;
+    belowMasks = new uint64_t[static_cast<size_t>(n) * n * maskWords];
+    axisTerms = new double[3 * blobCount * static_cast<size_t>(n)];
+    columnValues = new float[n];
+
     cells = allocateGrid<Cell>(n - 1);
     GridPoint*** p = points;
     for (int i = 0; i < n - 1; ++i) {
@@ -83,6 +97,9 @@ Metaballs::Metaballs(int size)
 }
 
 Metaballs::~Metaballs() {
+    delete[] columnValues;
+    delete[] axisTerms;
+    delete[] belowMasks;
     releaseGrid(cells);
     releaseGrid(points);
 }
@@ -110,23 +127,57 @@ void Metaballs::moveBlobs() {
     blobs[2].centre.y = static_cast<float>(0.7 * cosOf(0.02f * t) - 0.2 * sinOf(0.025f * t));
 }
 
-// value = sum over the blobs in order of r^2 / d^2; differences, squares and the
-// quotient in double, each partial sum stored as float.
+// value = sum over the blobs in order of r^2 / d^2, with d^2 = dx^2 + dy^2 + dz^2;
+// differences, squares and the quotient in double, each partial sum stored as float.
+// Every x of the grid depends on i alone (y on j, z on k), so each blob's dx^2,
+// dy^2 and dz^2 are formed once per index and summed in the same order, which gives
+// the very same doubles as forming them per point. Also fills belowMasks.
 void Metaballs::computeField() {
     const int n = gridSize;
+    double r2[blobCount];
+    const double* dx2[blobCount];
+    const double* dy2[blobCount];
+    const double* dz2[blobCount];
+    for (int b = 0; b < blobCount; ++b) {
+        const Blob& blob = blobs[b];
+        const double r = blob.radius;
+        r2[b] = r * r;
+        double* terms = axisTerms + 3 * static_cast<size_t>(n) * b;
+        dx2[b] = terms;
+        dy2[b] = terms + n;
+        dz2[b] = terms + 2 * n;
+        for (int index = 0; index < n; ++index) {
+            const double dx = static_cast<double>(points[index][0][0].position.x) - blob.centre.x;
+            const double dy = static_cast<double>(points[0][index][0].position.y) - blob.centre.y;
+            const double dz = static_cast<double>(points[0][0][index].position.z) - blob.centre.z;
+            terms[index] = dx * dx;
+            terms[n + index] = dy * dy;
+            terms[2 * n + index] = dz * dz;
+        }
+    }
+
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            for (int k = 0; k < n; ++k) {
-                GridPoint& point = points[i][j][k];
-                float value = 0.0f;
-                for (const Blob& blob : blobs) {
-                    const double dx = static_cast<double>(point.position.x) - blob.centre.x;
-                    const double dy = static_cast<double>(point.position.y) - blob.centre.y;
-                    const double dz = static_cast<double>(point.position.z) - blob.centre.z;
-                    const double r = blob.radius;
-                    value = static_cast<float>(value + r * r / (dx * dx + dy * dy + dz * dz));
+            double dxy[blobCount];
+            for (int b = 0; b < blobCount; ++b) dxy[b] = dx2[b][i] + dy2[b][j];
+            GridPoint* column = points[i][j];
+            uint64_t* mask = belowMasks + (static_cast<size_t>(i) * n + j) * maskWords;
+            for (int w = 0; w < maskWords; ++w) mask[w] = 0;
+            // One pass along the column per blob, so that each pass is a plain loop
+            // over contiguous terms the compiler can vectorise; the partial sums of a
+            // point still follow the blob order.
+            float* value = columnValues;
+            for (int k = 0; k < n; ++k) value[k] = 0.0f;
+            for (int b = 0; b < blobCount; ++b) {
+                const double blobR2 = r2[b], blobDxy = dxy[b];
+                const double* blobDz2 = dz2[b];
+                for (int k = 0; k < n; ++k) {
+                    value[k] = static_cast<float>(value[k] + blobR2 / (blobDxy + blobDz2[k]));
                 }
-                point.value = value;
+            }
+            for (int k = 0; k < n; ++k) {
+                column[k].value = value[k];
+                if (value[k] < isoLevel) mask[k / 64] |= uint64_t{1} << (k % 64);
             }
         }
     }
@@ -149,11 +200,23 @@ void Metaballs::computeNormals() {
     }
 }
 
+// Every cell in i, j, k order goes to polygonise, except those whose eight corners
+// are all below the iso-level or all not below it: polygonise would return for them
+// without a GL call (edgeTable is 0 for exactly the cases 0 and 255).
 void Metaballs::drawSurface() const {
-    const int m = gridSize - 1;
+    const int m = gridSize - 1;  // cells per axis
     for (int i = 0; i < m; ++i) {
         for (int j = 0; j < m; ++j) {
-            for (int k = 0; k < m; ++k) polygonise(cells[i][j][k]);
+            const uint64_t* const columns[4] = {belowMask(i, j), belowMask(i + 1, j),
+                                                belowMask(i, j + 1), belowMask(i + 1, j + 1)};
+            Cell* const cellColumn = cells[i][j];
+            for (int w = 0; w < maskWords; ++w) {
+                uint64_t crossed = crossedCells(columns, maskWords, w, m);
+                while (crossed) {
+                    polygonise(cellColumn[64 * w + __builtin_ctzll(crossed)]);
+                    crossed &= crossed - 1;  // the lowest set bit is done
+                }
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Effect.h"
@@ -46,9 +47,20 @@ private:
     void computeNormals();
     void drawSurface() const;
 
+    // Bit k % 64 of word k / 64 is set when points[i][j][k] is below the iso-level.
+    const uint64_t* belowMask(int i, int j) const {
+        return belowMasks + (static_cast<std::size_t>(i) * gridSize + j) * maskWords;
+    }
+
     int32_t gridSize;
     float time;
     GridPoint*** points;  // [i][j] -> the n points of column (i, j) along k
     Cell*** cells;        // [i][j] -> the n - 1 cells of column (i, j) along k
     Blob blobs[blobCount];
+
+    // Work areas of update, obtained with the grid.
+    int maskWords;          // 64-bit words per column of belowMasks
+    uint64_t* belowMasks;   // n x n columns of maskWords words
+    double* axisTerms;      // [blob][axis][index]: squared distance along one axis
+    float* columnValues;    // n field values of the column being computed
 };

@@ -217,21 +217,29 @@ TEST_F(MetaballsTest, SecondArgumentChangesNothing) {
 }
 
 // update draws exactly what polygonising every cell in i, j, k order draws, and
-// nothing else: no other GL call, no cell left out or drawn twice.
+// nothing else: no other GL call, no cell left out or drawn twice. Grid sizes around
+// multiples of 64 put cells on both sides of a word of the masks update uses to skip
+// the cells the surface misses.
 TEST_F(MetaballsTest, UpdateDrawsEveryCellInGridOrder) {
-    for (float clock : {0.0f, 7.25f, 123.5f, 1000.0f}) {
-        const auto effect = atClock(0.0f);
-        const std::vector<RecordedCall> drawn = framesOf(*effect, {clock / 2}, 0.1f);
-        for (int i = 0; i < n - 1; ++i) {
-            for (int j = 0; j < n - 1; ++j) {
-                for (int k = 0; k < n - 1; ++k) polygonise(effect->getCell(i, j, k));
+    struct Case {
+        int size;
+        float clock;
+    };
+    const Case cases[] = {{25, 0.0f}, {25, 7.25f}, {25, 123.5f}, {25, 1000.0f}, {2, 0.0f},
+                          {3, 3.0f},  {64, 40.0f}, {65, 40.0f},  {66, 40.0f},   {129, 7.25f}};
+    for (const Case& c : cases) {
+        Metaballs effect(c.size);
+        const std::vector<RecordedCall> drawn = framesOf(effect, {c.clock / 2}, 0.1f);
+        for (int i = 0; i < c.size - 1; ++i) {
+            for (int j = 0; j < c.size - 1; ++j) {
+                for (int k = 0; k < c.size - 1; ++k) polygonise(effect.getCell(i, j, k));
             }
         }
-        EXPECT_TRUE(sameCalls(drawn, callLog::calls())) << "clock " << clock;
+        EXPECT_TRUE(sameCalls(drawn, callLog::calls())) << "size " << c.size << ", clock " << c.clock;
         RecordedSurface surface;
         std::string error;
         EXPECT_TRUE(parseSurface(drawn, &surface, &error)) << error;
-        EXPECT_GT(surface.triangles.size(), 100u) << "clock " << clock;
+        if (c.size >= 25) EXPECT_GT(surface.triangles.size(), 100u) << "size " << c.size;
         callLog::clear();
     }
 }
@@ -297,11 +305,11 @@ private:
 // A wrong table row or a misplaced vertex tears it.
 TEST_F(MetaballsTest, SurfaceIsClosedAwayFromTheGridBorder) {
     for (float clock : {0.0f, 7.25f, 40.0f, 123.5f, 1000.0f}) {
-        const auto effect = atClock(0.0f);
+        Metaballs effect(n);
         RecordedSurface surface;
         std::string error;
-        ASSERT_TRUE(parseSurface(framesOf(*effect, {clock / 2}, 0.1f), &surface, &error)) << error;
-        const GridEdges grid(*effect);
+        ASSERT_TRUE(parseSurface(framesOf(effect, {clock / 2}, 0.1f), &surface, &error)) << error;
+        const GridEdges grid(effect);
 
         using Key = std::tuple<int, int, int, int>;
         std::map<std::pair<Key, Key>, int> shared;
