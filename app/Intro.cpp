@@ -9,6 +9,7 @@
 #include "GLServer.h"
 #include "Globals.h"
 #include "Log.h"
+#include "Soundminifmod.h"
 #include "Timer.h"
 #include "win32.h"
 
@@ -26,7 +27,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // 4. The frame timer: first time reading, delta 0.
     timer = new Timer();
 
-    // 5. Music: create the player, init(44100, 4, 0), loadResource(0, 184), play.
+    // 5. Music: the resource callbacks and 44100 Hz output, then module 184. The
+    // result of init is not looked at: without an audio device the load still
+    // works and play simply stays silent. Play only a module that loaded.
+    Sound* music = new Soundminifmod();
+    music->init(44100, 4, 0);
+    if (music->loadResource(0, 184)) music->play();
 
     // 6. Projection for gfx->getWidth() x gfx->getHeight().
 
@@ -45,6 +51,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
 
     // Shut-down: the effect, then the music's stop and close.
+
+    // Stopping without a loaded module does nothing, so a silent run ends cleanly too.
+    music->stop();
+    music->close();
 
     return 0;
 }
