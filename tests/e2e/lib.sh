@@ -38,6 +38,12 @@
 #   e2e_intro_running              true while the intro runs
 #   e2e_wait_window NAME TIMEOUT   prints the id of a visible window whose title is
 #                                  exactly NAME; returns 1 on time-out
+#   e2e_wait_any_window TIMEOUT NAME...
+#                                  prints "NAME ID" for the first of the titles to
+#                                  show up; returns 1 on time-out
+#   e2e_answer_options TIMEOUT     when the options dialog ("Options") comes up
+#                                  within TIMEOUT, accepts it with Return (the
+#                                  defaults); true when it did
 #   e2e_window_size ID             prints "W H" (the window's client size)
 #   e2e_window_position ID         prints "X Y" (root coordinates)
 #   e2e_key ID KEY...              focus window ID and type the keys (xdotool names:
@@ -157,7 +163,8 @@ e2e_start_x() {
     local size=$1 wm=0 i
     [ "$2" = "--wm" ] && wm=1
     e2e_require Xvfb xdotool
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+    # -wr: a white root window, so that a black window stands out on screenshots.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -wr -nolisten tcp -noreset \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     for i in $(seq 1 100); do
@@ -232,6 +239,29 @@ e2e_wait_window() {
         sleep 0.1
     done
     return 1
+}
+
+e2e_wait_any_window() {
+    local limit=$1 steps i name ids
+    shift
+    steps=$(awk -v t="$limit" 'BEGIN { print int(t * 10) }')
+    for i in $(seq 1 "$steps"); do
+        for name in "$@"; do
+            ids=$(timeout 5 xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null)
+            if [ -n "$ids" ]; then
+                printf '%s %s\n' "$name" "$(printf '%s\n' "$ids" | head -n 1)"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+e2e_answer_options() {
+    local id
+    id=$(e2e_wait_window Options "$1") || return 1
+    e2e_key "$id" Return
 }
 
 # xdotool's --shell output holds WIDTH, HEIGHT, X, Y of the window itself (the

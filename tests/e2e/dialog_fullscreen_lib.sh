@@ -1,0 +1,46 @@
+# Shared by dialog_fullscreen_switch.sh and dialog_fullscreen_fallback.sh (source
+# it after lib.sh): the user chooses "800x600" and "Fullscreen" with the keyboard,
+# and the intro ends up either fullscreen in that mode or in an 800 x 600 window,
+# and leaves the display as it was.
+
+_dialog_screen_size() { timeout 5 xdotool getdisplaygeometry 2>/dev/null; }
+
+_dialog_is_fullscreen_state() {
+    command -v xprop >/dev/null 2>&1 || return 2
+    timeout 5 xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN
+}
+
+# dialog_fullscreen_run SCREEN EXPECT: SCREEN is the Xvfb size (WxH); EXPECT is
+# "fullscreen" or "windowed", what that display must give.
+dialog_fullscreen_run() {
+    local screen=$1 expect=$2 before dialog win w h x y now
+    e2e_start_x "$screen" --wm
+    before=$(_dialog_screen_size)
+    e2e_run_intro
+    dialog=$(e2e_wait_window Options 20) || e2e_fail "no options dialog"
+    # OK has the focus: Tab to the resolutions, Right to 800x600, Tab past the
+    # colour depths to Fullscreen, tick it, Return.
+    e2e_key "$dialog" Tab Right Tab Tab space Return
+    win=$(e2e_wait_window check 20) || e2e_fail "no intro window"
+    e2e_sleep 1  # let the window manager settle the window
+    read -r w h <<<"$(e2e_window_size "$win")"
+    read -r x y <<<"$(e2e_window_position "$win")"
+    now=$(_dialog_screen_size)
+    e2e_log "screen $before -> $now, window $w x $h at $x,$y"
+    e2e_screenshot "fullscreen-$expect.png" >/dev/null
+    [ "$w $h" = "800 600" ] || e2e_fail "window of $w x $h, expected 800 x 600"
+    if [ "$expect" = fullscreen ]; then
+        [ "$now" = "800 600" ] || e2e_fail "the display is $now, not the chosen 800 x 600"
+        [ "$x $y" = "0 0" ] || e2e_fail "a fullscreen window at $x,$y"
+        _dialog_is_fullscreen_state "$win"
+        [ $? = 1 ] && e2e_fail "the window is not in the fullscreen state"
+    else
+        [ "$now" = "$before" ] || e2e_fail "the display changed to $now in windowed mode"
+        _dialog_is_fullscreen_state "$win" && e2e_fail "a windowed fallback in the fullscreen state"
+    fi
+    e2e_key "$win" Escape
+    e2e_wait_exit 15 || e2e_fail "the intro did not end after Escape"
+    [ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT, expected 0"
+    now=$(_dialog_screen_size)
+    [ "$now" = "$before" ] || e2e_fail "the display was left at $now, not $before"
+}
