@@ -6,12 +6,17 @@
 // be opened (the user gave up, or no window could be made at all).
 #include <new>
 
+#include "Effect.h"
 #include "GLServer.h"
 #include "Globals.h"
 #include "Log.h"
+#include "Metaballs.h"
 #include "Soundminifmod.h"
 #include "Timer.h"
 #include "win32.h"
+
+// After win32.h: gl.h keeps the APIENTRY that win32.h defines.
+#include <GL/gl.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // 1. The server; constructing it creates the process-wide Log.
@@ -37,6 +42,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // 6. Projection for gfx->getWidth() x gfx->getHeight().
 
     // 7. The metaballs effect, grid size 25.
+    Effect* metaballs = new Metaballs(25);
 
     // 8. Pictures 186, 187 and 190 of type "images" into the three textures.
 
@@ -47,10 +53,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     while (!gfx->update()) {
         // The frame's drawing: background, metaballs, text lines.
 
+        // 2-8. The metaballs: the environment map bound with sphere-map generation on,
+        // turned one degree per frame drawn about z, advanced by the last frame's delta.
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(environmentTexture));
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        glPushMatrix();
+        glRotatef(static_cast<float>(frameCount), 0.0f, 0.0f, 1.0f);
+        metaballs->update(timer->delta, 0.1f);
+        glPopMatrix();
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+
         timer->update();
     }
 
     // Shut-down: the effect, then the music's stop and close.
+    delete metaballs;
 
     // Stopping without a loaded module does nothing, so a silent run ends cleanly too.
     music->stop();
