@@ -4,19 +4,37 @@
 // window, its GL context and the display mode are released inside gfx->update()
 // when the user quits. Exit code 0 after a normal run, 1 when the server could not
 // be opened (the user gave up, or no window could be made at all).
+#include <cstdio>
 #include <new>
 
+#include "Background.h"
 #include "Effect.h"
 #include "GLServer.h"
 #include "Globals.h"
+#include "Image.h"
+#include "ImageLoader.h"
 #include "Log.h"
 #include "Metaballs.h"
 #include "Soundminifmod.h"
+#include "TextLines.h"
 #include "Timer.h"
 #include "win32.h"
 
 // After win32.h: gl.h keeps the APIENTRY that win32.h defines.
 #include <GL/gl.h>
+
+namespace {
+
+// Picture `id` of type "images" as a new texture; -1 when it cannot be loaded. The
+// decoded Image stays allocated for the rest of the run.
+int loadPictureTexture(ImageLoader& loader, int id) {
+    Image* picture = loader.load(id, "images");
+    if (!picture) return -1;
+    return gfx->createTexture(picture->pixels, picture->width, picture->height,
+                              picture->bitsPerPixel, 0);
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // 1. The server; constructing it creates the process-wide Log.
@@ -40,18 +58,36 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (music->loadResource(0, 184)) music->play();
 
     // 6. Projection for gfx->getWidth() x gfx->getHeight().
+    setupProjection(gfx->getWidth(), gfx->getHeight());
 
     // 7. The metaballs effect, grid size 25.
     Effect* metaballs = new Metaballs(25);
 
     // 8. Pictures 186, 187 and 190 of type "images" into the three textures.
+    ImageLoader loader;
+    backgroundLeftTexture = loadPictureTexture(loader, 186);
+    backgroundRightTexture = loadPictureTexture(loader, 187);
+    environmentTexture = loadPictureTexture(loader, 190);
 
     // 9. The font, picture 189 of type "images".
+    gfx->loadFont(189, "images");
+
+    // The pictures and the font are embedded: one that cannot be loaded means a
+    // damaged executable. Quit at the first update (the window and the display
+    // mode go as after Escape), shut down as usual, then say which one it was.
+    const int missingPicture = backgroundLeftTexture < 0    ? 186
+                               : backgroundRightTexture < 0 ? 187
+                               : environmentTexture < 0     ? 190
+                               : static_cast<GLServer*>(gfx)->fontTexture <= 0 ? 189
+                                                                                : 0;
+    if (missingPicture != 0) PostQuitMessage(0);
 
     // The first update swaps the still undrawn back buffer; each later one ends a
     // frame. No frame limiter: drawing and the buffer swap set the pace.
     while (!gfx->update()) {
         // The frame's drawing: background, metaballs, text lines.
+        // 1. Clear, base frame, frame count, the two pictures.
+        drawBackground();
 
         // 2-8. The metaballs: the environment map bound with sphere-map generation on,
         // turned one degree per frame drawn about z, advanced by the last frame's delta.
@@ -65,6 +101,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         glDisable(GL_TEXTURE_GEN_S);
         glDisable(GL_TEXTURE_GEN_T);
 
+        // 9. The two text lines over the rest.
+        drawTextLines();
+
         timer->update();
     }
 
@@ -75,5 +114,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     music->stop();
     music->close();
 
+    if (missingPicture != 0) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "This copy of the intro is damaged: picture %d could not be loaded.",
+                      missingPicture);
+        MessageBoxA(nullptr, text, "Warning", MB_OK | MB_ICONWARNING);
+        return 1;
+    }
     return 0;
 }
