@@ -6,6 +6,7 @@
 
 #include "GLWindow.h"
 #include "Log.h"
+#include "OptionsDialog.h"
 
 // The mode before any dialog result is the window object's default, so that a
 // caller reading the size without a dialog behind it sees the window it gets.
@@ -34,10 +35,20 @@ void GLServer::createWindow() {
     QOV_ASSERT(glw);
 }
 
+// The options dialog, then the window; after each failed creation the dialog is
+// shown again, until a window is up or the user cancels. When the dialog cannot
+// be shown, the window is made with the mode the window object holds; if that
+// fails too, asking again could only repeat both failures, so open gives up.
 bool GLServer::open() {
     QOV_ASSERT(glw);
-    // One attempt with the mode the window object holds.
-    return glw->create();
+    bool dialogShown = showOptionsDialog(glw) == 0;
+    if (glw->done) return false;
+    while (!glw->create()) {
+        if (!dialogShown) return false;
+        dialogShown = showOptionsDialog(glw) == 0;
+        if (glw->done) return false;
+    }
+    return true;
 }
 
 bool GLServer::update() {

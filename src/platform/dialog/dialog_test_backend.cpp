@@ -1,5 +1,6 @@
 // The test backend's dialogs: scripted users instead of windows (dialog_testing.h).
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "CallLog.h"
@@ -70,6 +71,10 @@ bool openDialog(Session& session, DWORD* error) {
     } else if (++state.unscriptedInARow > dialogTest::kMaxUnscriptedShowings) {
         std::fprintf(stderr, "dialog test backend: more than %d unscripted dialogs in a row\n",
                      dialogTest::kMaxUnscriptedShowings);
+        if (state.unscriptedInARow > dialogTest::kAbortAfterUnscriptedShowings) {
+            std::fprintf(stderr, "dialog test backend: the caller ignores failed dialogs; aborting\n");
+            std::abort();
+        }
         showing->fail = true;
         showing->error = ERROR_NOT_SUPPORTED;
     }

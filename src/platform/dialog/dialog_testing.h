@@ -16,7 +16,8 @@
 //
 // With the queue empty a showing is the user pressing Enter at once. To stop a
 // faulty retry loop from hanging a test, more than kMaxUnscriptedShowings
-// unscripted showings in a row fail like `fail` with ERROR_NOT_SUPPORTED.
+// unscripted showings in a row fail like `fail` with ERROR_NOT_SUPPORTED, and
+// more than kAbortAfterUnscriptedShowings end the process with a message.
 //
 // The call log (tests/support/CallLog.h) records "DialogBoxParamA" (args: template
 // identifier, initialisation parameter) and "EndDialog" (args: result).
@@ -39,6 +40,7 @@ struct Showing {
 };
 
 constexpr int kMaxUnscriptedShowings = 16;
+constexpr int kAbortAfterUnscriptedShowings = 64;
 
 // Empties the queue and the counters.
 void reset();
