@@ -8,16 +8,18 @@
 // 128 to 159 the Windows-1252 characters of those codes; 127 and the codes that
 // 1252 leaves undefined stay empty, as does the space.
 //
-// Samples are only 0 and 255. Glyphs are drawn at 14 pixels per em, hinted by
-// FreeType's auto-hinter (stems snapped to whole pixels), rendered with grey
-// coverage and cut at half coverage, which keeps the bold weight of the font.
-// Each is centred horizontally on its ink, on one baseline common to all cells.
-// The outermost ring of every cell stays empty, so that neither linear filtering
-// nor texture repeat pulls a neighbour's ink into a glyph. A glyph too wide or too
-// tall for the 14 x 14 inside of its cell (the accented capitals, per mille, OE)
-// is drawn with a smaller horizontal or vertical pixel size until it fits, and
-// then 1-bit with the font's own hinting: at those sizes cutting the coverage
-// merges an accent into a bar, the font's hinting keeps it apart.
+// Samples are only 0 and 255. Glyphs are drawn 14 pixels per em high and 18 wide:
+// the intro draws text as a row of square cells with no spacing of their own, and
+// letters widened by 9/7 fill their cells better than the font's own proportions.
+// They are hinted by FreeType's auto-hinter (stems snapped to whole pixels),
+// rendered with grey coverage and cut at half coverage, which keeps the bold
+// weight of the font. Each is centred horizontally on its ink, on one baseline
+// common to all cells. The outermost ring of every cell stays empty, so that
+// neither linear filtering nor texture repeat pulls a neighbour's ink into a glyph.
+// A glyph too wide for the 14 x 14 inside of its cell (m, w, M, W, per mille, ...)
+// is drawn narrower until it fits. One too tall (the accented capitals) is drawn
+// lower and then 1-bit with the font's own hinting: at those sizes cutting the
+// coverage merges an accent into a bar, the font's hinting keeps it apart.
 //
 // Output: SHEET.raw in the intro's raw 8-bit format (signature 0F 0D 0B 07, width
 // and height as little-endian 32-bit words, samples top-down) and, optionally, the
@@ -43,7 +45,8 @@ const int sheetHeight = rows * cellSize;    // 128
 const int firstCode = 32;
 const int margin = 1;                         // empty ring inside every cell
 const int inkSize = cellSize - 2 * margin;    // 14
-const int pixelSize = 14;                     // the common size, in pixels per em
+const int pixelWidth = 18;                    // the common size, in pixels per em
+const int pixelHeight = 14;
 // Ink rows above the baseline: the ASCII ascenders (b, l, |, brackets) at 14 pixels
 // per em reach 11 rows up; the descenders (g, j, p, |) 3 rows down.
 const int ascent = 11;
@@ -121,8 +124,8 @@ bool renderInk(FT_Face face, uint32_t unicode, int width, int height, bool oneBi
 // Renders `unicode` so that its ink fits the inside of a cell on the common
 // baseline (see the head comment); reports the pixel sizes it took.
 bool renderFitting(FT_Face face, uint32_t unicode, Ink* ink, int* widthUsed, int* heightUsed) {
-    int width = pixelSize;
-    int height = pixelSize;
+    int width = pixelWidth;
+    int height = pixelHeight;
     if (!renderInk(face, unicode, width, height, false, ink)) return false;
     for (;;) {
         const bool narrowEnough = ink->right - ink->left + 1 <= inkSize;
@@ -130,8 +133,8 @@ bool renderFitting(FT_Face face, uint32_t unicode, Ink* ink, int* widthUsed, int
         if (narrowEnough && lowEnough) break;
         if (!narrowEnough) --width;
         if (!lowEnough) --height;
-        if (width < pixelSize / 2 || height < pixelSize / 2) return false;
-        if (!renderInk(face, unicode, width, height, true, ink)) return false;
+        if (width < pixelWidth / 2 || height < pixelHeight / 2) return false;
+        if (!renderInk(face, unicode, width, height, height < pixelHeight, ink)) return false;
     }
     *widthUsed = width;
     *heightUsed = height;
@@ -178,7 +181,7 @@ bool renderSheet(const char* fontPath, Sheet& sheet) {
             ok = false;
             break;
         }
-        if (width != pixelSize || height != pixelSize) {
+        if (width != pixelWidth || height != pixelHeight) {
             std::printf("code %3d U+%04X shrunk to %d x %d pixels per em\n", code, unsigned(unicode),
                         width, height);
         }
