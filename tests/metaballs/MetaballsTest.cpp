@@ -98,8 +98,8 @@ TEST_F(MetaballsTest, FirstFrameWithDeltaZeroPlacesTheBlobsAtTheirStart) {
 
 TEST_F(MetaballsTest, ClockRunsAtTwiceTheDeltas) {
     recordingGl::setRecording(false);
-    const std::pair<float, float> deltas[] = {{0.0f, 0.0f}, {0.016f, 0.017f}, {0.5f, 0.25f},
-                                              {1e-6f, 3.0f}};
+    const std::pair<float, float> deltas[] = {
+        {0.0f, 0.0f}, {0.016f, 0.017f}, {0.5f, 0.25f}, {1e-6f, 3.0f}};
     for (const auto& [a, b] : deltas) {
         Metaballs effect(n);
         effect.update(a, 0.1f);
@@ -136,8 +136,10 @@ TEST_F(MetaballsTest, BlobsFollowTheClockWithTheirFixedPrecision) {
         const auto effect = atClock(c.clock);
         ASSERT_EQ(effect->getTime(), c.clock);
         for (int b = 0; b < 3; ++b) {
-            EXPECT_EQ(effect->getBlob(b).centre.x, c.centre[b][0]) << "clock " << c.clock << ", blob " << b;
-            EXPECT_EQ(effect->getBlob(b).centre.y, c.centre[b][1]) << "clock " << c.clock << ", blob " << b;
+            EXPECT_EQ(effect->getBlob(b).centre.x, c.centre[b][0])
+                << "clock " << c.clock << ", blob " << b;
+            EXPECT_EQ(effect->getBlob(b).centre.y, c.centre[b][1])
+                << "clock " << c.clock << ", blob " << b;
             EXPECT_EQ(effect->getBlob(b).centre.z, 0.0f);
         }
     }
@@ -153,9 +155,12 @@ TEST_F(MetaballsTest, FieldSumsTheBlobTermsWithFloatPartialSums) {
         float value;
     };
     const Case cases[] = {
-        {0.0f, 12, 5, 12, 0x1.3b0e8ep+4f},    {7.25f, 10, 12, 13, 0x1.069caep+2f},
-        {123.5f, 12, 12, 12, 0x1.95d686p+0f}, {123.5f, 8, 14, 11, 0x1.d63870p-1f},
-        {1000.0f, 12, 12, 12, 0x1.613610p+0f}, {1000.0f, 0, 24, 3, 0x1.897ee4p-4f},
+        {0.0f, 12, 5, 12, 0x1.3b0e8ep+4f},  // next to blob 0
+        {7.25f, 10, 12, 13, 0x1.069caep+2f},
+        {123.5f, 12, 12, 12, 0x1.95d686p+0f},
+        {123.5f, 8, 14, 11, 0x1.d63870p-1f},
+        {1000.0f, 12, 12, 12, 0x1.613610p+0f},
+        {1000.0f, 0, 24, 3, 0x1.897ee4p-4f},  // a corner of the grid, far from all blobs
     };
     for (const Case& c : cases) {
         const auto effect = atClock(c.clock);
@@ -173,23 +178,28 @@ TEST_F(MetaballsTest, NormalsAreNeighbourDifferencesInsideAndZeroOnTheBorder) {
             for (int j = 0; j < n; ++j) {
                 for (int k = 0; k < n; ++k) {
                     const Vec3& normal = effect.getPoint(i, j, k).normal;
-                    const bool border = i == 0 || j == 0 || k == 0 || i == n - 1 || j == n - 1 || k == n - 1;
+                    const bool border =
+                        i == 0 || j == 0 || k == 0 || i == n - 1 || j == n - 1 || k == n - 1;
                     if (border) {
                         ASSERT_TRUE(normal.x == 0 && normal.y == 0 && normal.z == 0)
                             << "border point " << i << " " << j << " " << k;
                         continue;
                     }
                     auto v = [&](int a, int b, int c) { return effect.getPoint(a, b, c).value; };
-                    ASSERT_EQ(normal.x, v(i - 1, j, k) - v(i + 1, j, k)) << i << " " << j << " " << k;
-                    ASSERT_EQ(normal.y, v(i, j - 1, k) - v(i, j + 1, k)) << i << " " << j << " " << k;
-                    ASSERT_EQ(normal.z, v(i, j, k - 1) - v(i, j, k + 1)) << i << " " << j << " " << k;
+                    ASSERT_EQ(normal.x, v(i - 1, j, k) - v(i + 1, j, k))
+                        << i << " " << j << " " << k;
+                    ASSERT_EQ(normal.y, v(i, j - 1, k) - v(i, j + 1, k))
+                        << i << " " << j << " " << k;
+                    ASSERT_EQ(normal.z, v(i, j, k - 1) - v(i, j, k + 1))
+                        << i << " " << j << " " << k;
                 }
             }
         }
     }
 }
 
-std::vector<RecordedCall> framesOf(Metaballs& effect, const std::vector<float>& deltas, float second) {
+std::vector<RecordedCall> framesOf(Metaballs& effect, const std::vector<float>& deltas,
+                                   float second) {
     callLog::clear();
     for (float dt : deltas) effect.update(dt, second);
     std::vector<RecordedCall> calls = callLog::calls();
@@ -212,7 +222,8 @@ TEST_F(MetaballsTest, SecondArgumentChangesNothing) {
     ASSERT_FALSE(expected.empty());
     for (float second : {0.0f, -3.0f, 1e30f, NAN}) {
         Metaballs effect(n);
-        EXPECT_TRUE(sameCalls(framesOf(effect, deltas, second), expected)) << "second argument " << second;
+        EXPECT_TRUE(sameCalls(framesOf(effect, deltas, second), expected))
+            << "second argument " << second;
     }
 }
 
@@ -235,11 +246,14 @@ TEST_F(MetaballsTest, UpdateDrawsEveryCellInGridOrder) {
                 for (int k = 0; k < c.size - 1; ++k) polygonise(effect.getCell(i, j, k));
             }
         }
-        EXPECT_TRUE(sameCalls(drawn, callLog::calls())) << "size " << c.size << ", clock " << c.clock;
+        EXPECT_TRUE(sameCalls(drawn, callLog::calls()))
+            << "size " << c.size << ", clock " << c.clock;
         RecordedSurface surface;
         std::string error;
         EXPECT_TRUE(parseSurface(drawn, &surface, &error)) << error;
-        if (c.size >= 25) EXPECT_GT(surface.triangles.size(), 100u) << "size " << c.size;
+        if (c.size >= 25) {
+            EXPECT_GT(surface.triangles.size(), 100u) << "size " << c.size;
+        }
         callLog::clear();
     }
 }
@@ -326,7 +340,9 @@ TEST_F(MetaballsTest, SurfaceIsClosedAwayFromTheGridBorder) {
                 apart = std::fmax(apart, std::fabs(first.x - p.x) + std::fabs(first.y - p.y) +
                                              std::fabs(first.z - p.z));
                 bool border = false;
-                for (int face = 0; face < 6; ++face) border |= grid.onBorder(p, face) && grid.onBorder(q, face);
+                for (int face = 0; face < 6; ++face) {
+                    border |= grid.onBorder(p, face) && grid.onBorder(q, face);
+                }
                 if (border) continue;
                 if (kq < kp) std::swap(kp, kq);
                 ++shared[{kp, kq}];
@@ -335,8 +351,8 @@ TEST_F(MetaballsTest, SurfaceIsClosedAwayFromTheGridBorder) {
         ASSERT_FALSE(shared.empty());
         int torn = 0;
         for (const auto& [edge, count] : shared) torn += count != 2;
-        EXPECT_EQ(torn, 0) << "edges not shared by exactly two triangles at clock " << clock << " of "
-                           << shared.size();
+        EXPECT_EQ(torn, 0) << "edges not shared by exactly two triangles at clock " << clock
+                           << " of " << shared.size();
         // Neighbouring cells place the vertex of a shared grid edge at the same point,
         // up to rounding (they may walk the edge from opposite ends).
         EXPECT_LT(apart, 1e-6f) << "clock " << clock;

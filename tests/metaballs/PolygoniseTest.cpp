@@ -10,13 +10,7 @@
 
 namespace {
 
-Vec3 vec(float x, float y, float z) {
-    Vec3 v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    return v;
-}
+Vec3 vec(float x, float y, float z) { return Vec3{x, y, z}; }
 
 // Exact equality of each component (0 and -0 count as equal).
 ::testing::AssertionResult equalVec(const Vec3& actual, const Vec3& expected) {
@@ -29,11 +23,7 @@ Vec3 vec(float x, float y, float z) {
 }
 
 GridPoint gridPoint(Vec3 position, Vec3 normal, float value) {
-    GridPoint p;
-    p.position = position;
-    p.normal = normal;
-    p.value = value;
-    return p;
+    return GridPoint{position, normal, value};
 }
 
 // A unit cell with corner c at (di, dj, -dk): world z falls as k grows, as in the
@@ -94,7 +84,8 @@ TEST(Vec3Test, NormaliseScalesToUnitLengthOrFallsBackToUp) {
     for (const Case& c : cases) {
         Vec3 v = c.in;
         v.normalise();
-        EXPECT_TRUE(equalVec(v, c.out)) << "from (" << c.in.x << ", " << c.in.y << ", " << c.in.z << ")";
+        EXPECT_TRUE(equalVec(v, c.out))
+            << "from (" << c.in.x << ", " << c.in.y << ", " << c.in.z << ")";
     }
 }
 

@@ -9,11 +9,8 @@ bool is(const RecordedCall& call, const char* name, const std::vector<double>& a
 }
 
 Vec3 vec3(const RecordedCall& call) {
-    Vec3 v;
-    v.x = static_cast<float>(call.args[0]);
-    v.y = static_cast<float>(call.args[1]);
-    v.z = static_cast<float>(call.args[2]);
-    return v;
+    return Vec3{static_cast<float>(call.args[0]), static_cast<float>(call.args[1]),
+                static_cast<float>(call.args[2])};
 }
 
 }  // namespace
