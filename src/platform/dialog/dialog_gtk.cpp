@@ -304,6 +304,12 @@ bool openDialog(Session& session, DWORD* error) {
 
 void runDialog(Session& session) {
     GtkDialog& state = stateOf(session);
+    // A title and a border, no buttons in the frame: the window manager is asked
+    // to offer only moving (no close box, no minimising or maximising).
+    gtk_widget_realize(state.window);
+    GdkWindow* frame = gtk_widget_get_window(state.window);
+    gdk_window_set_decorations(frame, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE));
+    gdk_window_set_functions(frame, GDK_FUNC_MOVE);
     gtk_widget_show_all(state.window);
     int first = nextStop(session.model, -1, true);
     if (first >= 0) gtk_widget_grab_focus(state.widgets[first]);
