@@ -1,7 +1,5 @@
 #include "FontFixture.h"
 
-#include "resources/resource_table.h"
-
 namespace drawingTest {
 
 uint8_t fixtureFontInk(int x, int yFromTop) {
@@ -26,26 +24,15 @@ void putLittleEndian32(std::vector<uint8_t>& bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-// The raw 8-bit format: signature, width, height, then the rows top-down.
-std::vector<uint8_t> rawFont() {
+}  // namespace
+
+std::vector<uint8_t> rawPicture(int width, int height, uint8_t (*sample)(int x, int yFromTop)) {
     std::vector<uint8_t> bytes = {0x0F, 0x0D, 0x0B, 0x07};
-    putLittleEndian32(bytes, kFontWidth);
-    putLittleEndian32(bytes, kFontHeight);
-    for (int y = 0; y < kFontHeight; ++y)
-        for (int x = 0; x < kFontWidth; ++x) bytes.push_back(fixtureFontInk(x, y));
+    putLittleEndian32(bytes, static_cast<uint32_t>(width));
+    putLittleEndian32(bytes, static_cast<uint32_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bytes.push_back(sample(x, y));
     return bytes;
 }
 
-const std::vector<uint8_t> fontBytes = rawFont();
-const ResourceBlob fontBlob = {fontBytes.data(), static_cast<uint32_t>(fontBytes.size())};
-const ResourceEntry entries[] = {
-    {static_cast<WORD>(kFontResourceId), 0, "IMAGES", &fontBlob},
-};
-
-}  // namespace
 }  // namespace drawingTest
-
-// Replaces the platform's empty default table in the test executables that have
-// this source.
-extern const ResourceTable embeddedResources;
-const ResourceTable embeddedResources = {drawingTest::entries, 1};

@@ -3,8 +3,7 @@
 // one cell to the next. A glyph drawn from the wrong cell, mirrored or upside down
 // shows the opposite pattern.
 //
-// FontFixture.cpp also defines the test executables' resource table: the fixture
-// as resource kFontResourceId of type "images" in the raw 8-bit format.
+// FontResources.cpp puts it in a test executable's resource table.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +22,9 @@ uint8_t fixtureFontInk(int x, int yFromTop);
 
 // The picture as an Image holds it: rows bottom-up.
 std::vector<uint8_t> fixtureFontPixels();
+
+// A file in the raw 8-bit picture format: signature 0F 0D 0B 07, width and height
+// as little-endian 32-bit words, then sample(x, y) row by row from the top.
+std::vector<uint8_t> rawPicture(int width, int height, uint8_t (*sample)(int x, int yFromTop));
 
 }  // namespace drawingTest

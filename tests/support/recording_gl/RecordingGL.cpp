@@ -13,6 +13,8 @@ namespace recordingGl {
 namespace {
 bool recordingOn = true;
 GLuint nextTextureName = 1;
+std::function<void(const RecordedCall&)> afterCall;
+bool inHook = false;
 }  // namespace
 
 const char* const rendererName = "recording stand-in";
@@ -20,6 +22,7 @@ const char* const rendererName = "recording stand-in";
 void setRecording(bool enabled) { recordingOn = enabled; }
 bool recording() { return recordingOn; }
 void resetTextureNames(uint32_t first) { nextTextureName = first; }
+void setAfterCall(std::function<void(const RecordedCall&)> hook) { afterCall = std::move(hook); }
 double addressArg(const void* pointer) {
     // User-space addresses have at most 48 significant bits, so a double holds
     // them exactly.
@@ -30,16 +33,25 @@ double addressArg(const void* pointer) {
 
 namespace {
 
+void append(RecordedCall call) {
+    callLog::record(call);
+    if (recordingGl::afterCall && !recordingGl::inHook) {
+        recordingGl::inHook = true;
+        recordingGl::afterCall(call);
+        recordingGl::inHook = false;
+    }
+}
+
 void record(const char* name, std::initializer_list<double> args) {
     if (!recordingGl::recordingOn) return;
-    callLog::record(RecordedCall{name, std::vector<double>(args), std::string()});
+    append(RecordedCall{name, std::vector<double>(args), std::string()});
 }
 
 void recordNames(const char* name, GLsizei n, const GLuint* names) {
     if (!recordingGl::recordingOn) return;
     RecordedCall call{name, {static_cast<double>(n)}, std::string()};
     for (GLsizei i = 0; i < n && names; ++i) call.args.push_back(names[i]);
-    callLog::record(std::move(call));
+    append(std::move(call));
 }
 
 }  // namespace
@@ -139,7 +151,7 @@ const GLubyte* GLAPIENTRY glGetString(GLenum name) {
         case GL_VERSION: result = "1.1"; break;
         default: break;
     }
-    if (recordingOn) callLog::record(RecordedCall{"glGetString", {double(name)}, result});
+    if (recordingOn) append(RecordedCall{"glGetString", {double(name)}, result});
     return reinterpret_cast<const GLubyte*>(result);
 }
 GLenum GLAPIENTRY glGetError(void) {

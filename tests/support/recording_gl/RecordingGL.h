@@ -18,6 +18,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+struct RecordedCall;
 
 namespace recordingGl {
 
@@ -29,6 +32,12 @@ bool recording();
 
 // The next glGenTextures hands out `first` (1 unless told otherwise), then first+1...
 void resetTextureNames(uint32_t first = 1);
+
+// Called with each call just after it was recorded (not while recording is off),
+// so that a test can act in the middle of code it does not control, e.g. queue a
+// key press when a given frame starts. An empty function removes the hook. The
+// hook may make GL calls itself; those are recorded but do not call it again.
+void setAfterCall(std::function<void(const RecordedCall&)> hook);
 
 // The address as it is stored in a RecordedCall argument.
 double addressArg(const void* pointer);
