@@ -2,6 +2,7 @@
 #include "Metaballs.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "CrossedCells.h"
 
@@ -13,11 +14,13 @@ namespace {
 template <typename T>
 T*** allocateGrid(int n) {
     T*** top = new T**[n];
-    T** columns = new T*[static_cast<size_t>(n) * n];
-    T* elements = new T[static_cast<size_t>(n) * n * n];
+    T** columns = new T*[static_cast<std::size_t>(n) * n];
+    T* elements = new T[static_cast<std::size_t>(n) * n * n];
     for (int i = 0; i < n; ++i) {
-        top[i] = columns + static_cast<size_t>(i) * n;
-        for (int j = 0; j < n; ++j) top[i][j] = elements + (static_cast<size_t>(i) * n + j) * n;
+        top[i] = columns + static_cast<std::size_t>(i) * n;
+        for (int j = 0; j < n; ++j) {
+            top[i][j] = elements + (static_cast<std::size_t>(i) * n + j) * n;
+        }
     }
     return top;
 }
@@ -73,8 +76,8 @@ Metaballs::Metaballs(int size)
     }
 
     maskWords = (n + 63) / 64;
-    belowMasks = new uint64_t[static_cast<size_t>(n) * n * maskWords];
-    axisTerms = new double[3 * blobCount * static_cast<size_t>(n)];
+    belowMasks = new uint64_t[static_cast<std::size_t>(n) * n * maskWords];
+    axisTerms = new double[3 * blobCount * static_cast<std::size_t>(n)];
     columnValues = new float[n];
 
     cells = allocateGrid<Cell>(n - 1);
@@ -142,7 +145,7 @@ void Metaballs::computeField() {
         const Blob& blob = blobs[b];
         const double r = blob.radius;
         r2[b] = r * r;
-        double* terms = axisTerms + 3 * static_cast<size_t>(n) * b;
+        double* terms = axisTerms + 3 * static_cast<std::size_t>(n) * b;
         dx2[b] = terms;
         dy2[b] = terms + n;
         dz2[b] = terms + 2 * n;
@@ -161,7 +164,7 @@ void Metaballs::computeField() {
             double dxy[blobCount];
             for (int b = 0; b < blobCount; ++b) dxy[b] = dx2[b][i] + dy2[b][j];
             GridPoint* column = points[i][j];
-            uint64_t* mask = belowMasks + (static_cast<size_t>(i) * n + j) * maskWords;
+            uint64_t* mask = belowMasks + (static_cast<std::size_t>(i) * n + j) * maskWords;
             for (int w = 0; w < maskWords; ++w) mask[w] = 0;
             // One pass along the column per blob, so that each pass is a plain loop
             // over contiguous terms the compiler can vectorise; the partial sums of a
