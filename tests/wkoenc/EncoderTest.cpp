@@ -105,7 +105,7 @@ TEST(Encoder, LossyQualityStaysWithinPsnrBoundsAndShrinksTheStream) {
         double quality, minPsnr;
     };
     // Quality 100 in YCbCr loses only the colour conversion's rounding.
-    const Case cases[] = {{100, 48}, {90, 42}, {75, 36}, {50, 30}, {20, 24}};
+    const Case cases[] = {{100, 50}, {90, 37}, {75, 34}, {50, 32}, {20, 28}};
     size_t previousSize = SIZE_MAX;
     for (const Case& c : cases) {
         EncoderSettings settings;

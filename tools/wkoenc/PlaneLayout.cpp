@@ -11,12 +11,6 @@ namespace {
 
 int32_t log2Of(int64_t powerOfTwo) { return bitLength(int32_t(powerOfTwo)) - 1; }
 
-int32_t planeSideFor(int32_t side) {
-    int32_t plane = 1;
-    while (plane < side) plane <<= 1;
-    return plane;
-}
-
 // inverseLift without its rounding: the linear synthesis the integer filter
 // approximates.
 void inverseLiftLinear(double* out, const double* in, int32_t n) {
@@ -96,6 +90,12 @@ int64_t PlaneLayout::groupStart(int32_t g) const {
 int64_t PlaneLayout::groupCount(int32_t g) const {
     const int64_t base = int64_t(1) << (baseExponent - 1);
     return g == 0 ? base : 3 * groupStart(g);
+}
+
+int32_t planeSideFor(int32_t side) {
+    int32_t plane = 1;
+    while (plane < side) plane <<= 1;
+    return plane;
 }
 
 int32_t maxGroups(int32_t planeWidth, int32_t planeHeight) {

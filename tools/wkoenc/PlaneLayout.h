@@ -35,6 +35,9 @@ struct PlaneLayout {
     int64_t groupCount(int32_t g) const;
 };
 
+// The plane side for a picture side: the next power of two.
+int32_t planeSideFor(int32_t side);
+
 // The most groups a plane of that size can be cut into.
 int32_t maxGroups(int32_t planeWidth, int32_t planeHeight);
 

@@ -108,16 +108,19 @@ bool encodePicture(const Picture& picture, const EncoderSettings& settings,
         *error = "is not a picture of 1 to 16 channels of 8-bit samples";
         return false;
     }
-    PlaneLayout layout;
-    if (!makePlaneLayout(picture.width, picture.height, settings.groups, &layout, error))
-        return false;
-    if (layout.sampleCount() * C > wkoMaxSamples) {
-        *error = "is too large: its " + std::to_string(layout.planeWidth) + " x " +
-                 std::to_string(layout.planeHeight) + " plane in " + std::to_string(C) +
+    const int64_t planeWidth = planeSideFor(picture.width);
+    const int64_t planeHeight = planeSideFor(picture.height);
+    if (picture.width <= kMaxPlaneSide && picture.height <= kMaxPlaneSide &&
+        planeWidth * planeHeight * C > wkoMaxSamples) {
+        *error = "is too large: its " + std::to_string(planeWidth) + " x " +
+                 std::to_string(planeHeight) + " plane in " + std::to_string(C) +
                  " channel(s) holds more than the " + std::to_string(wkoMaxSamples) +
                  " samples the decoder accepts";
         return false;
     }
+    PlaneLayout layout;
+    if (!makePlaneLayout(picture.width, picture.height, settings.groups, &layout, error))
+        return false;
     const bool ycbcr = settings.ycbcr && C == 3;
     const auto sequences = transformedSequences(picture, ycbcr, layout);
 
