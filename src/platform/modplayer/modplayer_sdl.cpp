@@ -20,6 +20,7 @@
 struct ModSong {
     xmp_context context = nullptr;
     bool started = false;  // xmp_start_player ran and xmp_end_player has not yet
+    ModSong* next = nullptr;  // the list of loaded songs
 };
 
 namespace {
@@ -27,6 +28,8 @@ namespace {
 SDL_AudioDeviceID device = 0;
 int outputRate = 0;
 std::atomic<ModSong*> playing{nullptr};
+// Every loaded song until modFreeSong: a song lives as long as the process.
+ModSong* loadedSongs = nullptr;
 
 constexpr Uint16 kBufferFrames = 1024;  // 23 ms at 44100 Hz
 
@@ -101,6 +104,7 @@ ModSong* modLoadSong(const char* name, ModSampleHook) {
         delete song;
         return nullptr;
     }
+    modplayer::keepLoaded(&loadedSongs, song);
     return song;
 }
 
@@ -145,6 +149,7 @@ void modCloseOutput() {
 void modFreeSong(ModSong* song) {
     if (!song) return;
     modStopSong(song);
+    modplayer::forgetLoaded(&loadedSongs, song);
     xmp_release_module(song->context);
     xmp_free_context(song->context);
     delete song;

@@ -9,6 +9,7 @@
 
 struct ModSong {
     std::vector<uint8_t> bytes;
+    ModSong* next = nullptr;  // the list of loaded songs
 };
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 modplayer_test::PlayerState player;
 bool outputAvailable = true;
 bool songsParse = true;
+ModSong* loadedSongs = nullptr;  // every loaded song until modFreeSong
 
 void record(const char* call) { player.calls.emplace_back(call); }
 
@@ -60,6 +62,7 @@ ModSong* modLoadSong(const char* name, ModSampleHook) {
     ModSong* song = new (std::nothrow) ModSong;
     if (!song) return nullptr;
     song->bytes.swap(bytes);
+    modplayer::keepLoaded(&loadedSongs, song);
     return song;
 }
 
@@ -90,5 +93,6 @@ void modFreeSong(ModSong* song) {
     record("modFreeSong");
     if (!song) return;
     if (player.playing == song) player.playing = nullptr;
+    modplayer::forgetLoaded(&loadedSongs, song);
     delete song;
 }

@@ -32,4 +32,22 @@ constexpr int32_t kMaxSongFileBytes = 64 * 1024 * 1024;
 // The handle is closed on every path that opened one.
 bool readSongFile(const char* name, std::vector<uint8_t>* bytes);
 
+// The list of loaded songs that each backend keeps through ModSong::next, so that
+// a song stays reachable for the whole process until modFreeSong releases it.
+template <typename Song>
+void keepLoaded(Song** list, Song* song) {
+    song->next = *list;
+    *list = song;
+}
+
+template <typename Song>
+void forgetLoaded(Song** list, Song* song) {
+    for (Song** link = list; *link; link = &(*link)->next) {
+        if (*link == song) {
+            *link = song->next;
+            return;
+        }
+    }
+}
+
 }  // namespace modplayer
