@@ -4,36 +4,28 @@
 
 #include <xmp.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Song.h"
+#include "SoundResources.h"
 #include "XmWriter.h"
 
 namespace {
 
-std::vector<uint8_t> committedModule() {
-    std::vector<uint8_t> bytes;
-    FILE* file = std::fopen(INTRO_MODULE_PATH, "rb");
-    if (!file) return bytes;
-    int c;
-    while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(file);
-    return bytes;
-}
+const std::vector<uint8_t>& committedModule() { return sound_test::realModule(); }
 
 unsigned u16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
 
 TEST(MusicAsset, TheGeneratorWritesTheCommittedModule) {
-    const std::vector<uint8_t> committed = committedModule();
+    const std::vector<uint8_t>& committed = committedModule();
     ASSERT_FALSE(committed.empty()) << INTRO_MODULE_PATH;
     EXPECT_TRUE(xm::write(song::build()) == committed)
         << "assets/music is out of date: cmake --build <dir> --target music_asset";
 }
 
 TEST(MusicAsset, TheHeaderHoldsTheIntrosValues) {
-    const std::vector<uint8_t> b = committedModule();
+    const std::vector<uint8_t>& b = committedModule();
     ASSERT_GT(b.size(), 336u);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 17), "Extended Module: ");
     EXPECT_EQ(b[37], 0x1a);
@@ -53,7 +45,7 @@ TEST(MusicAsset, TheHeaderHoldsTheIntrosValues) {
 }
 
 TEST(MusicAsset, LibxmpLoadsItWithThoseValuesAndALoopOfAboutAMinute) {
-    const std::vector<uint8_t> b = committedModule();
+    const std::vector<uint8_t>& b = committedModule();
     xmp_context context = xmp_create_context();
     ASSERT_EQ(xmp_load_module_from_memory(context, b.data(), static_cast<long>(b.size())), 0);
     xmp_module_info info;
