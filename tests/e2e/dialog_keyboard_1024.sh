@@ -13,6 +13,8 @@ e2e_key "$dialog" Return
 win=$(e2e_wait_window check 20) || e2e_fail "no intro window"
 read -r w h <<<"$(e2e_window_size "$win")"
 [ "$w $h" = "1024 768" ] || e2e_fail "window of $w x $h, expected 1024 x 768"
+e2e_sleep 1  # let the window manager hand the new window the focus
+e2e_intro_running || e2e_fail "the intro ended by itself"
 e2e_key "$win" Escape
 e2e_wait_exit 15 || e2e_fail "the intro did not end after Escape"
 [ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT, expected 0"

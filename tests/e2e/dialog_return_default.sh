@@ -17,6 +17,8 @@ read -r w h <<<"$(e2e_window_size "$win")"
 [ "$w $h" = "640 480" ] || e2e_fail "window of $w x $h, expected 640 x 480"
 e2e_search=$(timeout 5 xdotool search --onlyvisible --name '^Options$' 2>/dev/null)
 [ -z "$e2e_search" ] || e2e_fail "the dialog is still on the screen"
+e2e_sleep 1  # let the window manager hand the new window the focus
+e2e_intro_running || e2e_fail "the intro ended by itself"
 e2e_key "$win" Escape
 e2e_wait_exit 15 || e2e_fail "the intro did not end after Escape"
 [ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT, expected 0"

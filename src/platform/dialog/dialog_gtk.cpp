@@ -207,11 +207,24 @@ GtkWidget* createControl(GtkDialog& state, const Control& control, GtkWidget*& g
     }
 }
 
+// GTK's initialisation would switch the whole process to the user's locale
+// (setlocale(LC_ALL, "")): number formatting in every printf and strtod, and the
+// encoding other libraries pick for window titles, would change under the
+// intro's feet. The dialog is the first to start GTK, so it asks GTK to leave the
+// locale alone; once GTK is up the request would come too late and is skipped.
+void keepProcessLocale() {
+    static bool asked = false;
+    if (asked) return;
+    asked = true;
+    if (gdk_display_get_default() == nullptr) gtk_disable_setlocale();
+}
+
 }  // namespace
 
 void dialogCalled(LPCSTR, LPARAM) {}
 
 bool openDialog(Session& session, DWORD* error) {
+    keepProcessLocale();
     if (!gtkSessionReady()) {
         *error = ERROR_NO_DISPLAY;
         return false;
