@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,32 @@ TEST(Encoder, LosslessKeepsExtremeSamplesAndGroupCounts) {
         settings.groups = groups;
         EXPECT_TRUE(decode(encode(checkers, settings)).samples == checkers.samples)
             << groups << " groups";
+    }
+}
+
+// One more column or row doubles the plane; the pad must not double the stream.
+// (A mirrored pad is coded like picture content and costs about twice as much.)
+TEST(Encoder, PaddingToTheNextPlaneCostsFewBits) {
+    const Picture base = wkoenctest::testPicture(128, 128, 3, 4, 3);
+    EncoderSettings settings;
+    settings.quality = 60;
+    const size_t baseSize = encode(base, settings).size();
+    struct Size {
+        int32_t width, height;
+    };
+    for (const Size s : {Size{129, 128}, Size{128, 129}, Size{129, 129}}) {
+        // The same picture with its last column or row repeated.
+        Picture grown = base;
+        grown.width = s.width;
+        grown.height = s.height;
+        grown.samples.clear();
+        for (int32_t y = 0; y < s.height; ++y)
+            for (int32_t x = 0; x < s.width; ++x)
+                for (int32_t c = 0; c < 3; ++c)
+                    grown.samples.push_back(base.at(std::min(x, 127), std::min(y, 127), c));
+        const std::vector<uint8_t> stream = encode(grown, settings);
+        EXPECT_LT(double(stream.size()), 1.2 * double(baseSize)) << s.width << " x " << s.height;
+        EXPECT_GT(wkoenc::psnr(grown, decode(stream)), 33.0);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace wkoenc {
 
@@ -25,9 +26,10 @@ void inverseLiftLinear(double* out, const double* in, int32_t n) {
     out[2 * half - 1] = out[2 * half - 2] + d[half - 1];
 }
 
-// Sum of squares of the linear synthesis of a unit coefficient at index j of the
-// approximation or detail band of level `level` in a signal of n samples.
-double impulseEnergy(int32_t n, int32_t level, bool detail, int32_t j) {
+// Sum of squares over samples 0 to visible - 1 of the linear synthesis of a unit
+// coefficient at index j of the approximation or detail band of level `level` in a
+// signal of n samples: how much its error shows in a picture of `visible` samples.
+double impulseEnergy(int32_t n, int32_t level, bool detail, int32_t j, int32_t visible) {
     std::vector<double> signal(n, 0.0), lifted(n);
     const int32_t bandLength = n >> level;
     signal[(detail ? bandLength : 0) + j] = 1.0;
@@ -37,29 +39,39 @@ double impulseEnergy(int32_t n, int32_t level, bool detail, int32_t j) {
         std::copy(lifted.begin(), lifted.begin() + length, signal.begin());
     }
     double energy = 0;
-    for (int32_t i = 0; i < n; ++i) energy += signal[i] * signal[i];
+    for (int32_t i = 0; i < visible; ++i) energy += signal[i] * signal[i];
     return energy;
 }
 
-// Synthesis energies of every coefficient of a 1-D signal of n samples after
-// `levels` levels: band[l][0][j] for the approximation and band[l][1][j] for the
-// detail of level l (1 to levels), j from 0 to (n >> l) - 1. Only coefficients near
-// an end of their band feel the border; the others share one interior value.
+// Synthesis energies, within the picture's `visible` samples, of every coefficient
+// of a 1-D signal of n samples after `levels` levels: at(l, false, j) for the
+// approximation and at(l, true, j) for the detail of level l (1 to levels), j from
+// 0 to (n >> l) - 1. Only coefficients near an end of their band or near the
+// picture's edge feel them; the others inside the picture share one interior value,
+// and those wholly in the pad have 0 (their synthesis never reaches the picture, in
+// the integer transform either, whose taps are the same).
 class EnergyTable {
 public:
-    EnergyTable(int32_t n, int32_t levels) : band_(levels + 1) {
+    EnergyTable(int32_t n, int32_t levels, int32_t visible) : band_(levels + 1) {
         constexpr int32_t kBorder = 8;
         for (int32_t l = 1; l <= levels; ++l)
             for (int32_t detail = 0; detail < 2; ++detail) {
                 const int32_t length = n >> l;
+                const int32_t edge = (visible + (1 << l) - 1) >> l;  // band index of the edge
                 std::vector<double>& e = band_[l][detail];
                 e.resize(length);
-                const bool allExact = length <= 4 * kBorder;
-                const double interior =
-                    allExact ? 0.0 : impulseEnergy(n, l, detail != 0, length / 2);
+                double interior = -1;
                 for (int32_t j = 0; j < length; ++j) {
-                    const bool nearBorder = j < kBorder || j >= length - kBorder;
-                    e[j] = allExact || nearBorder ? impulseEnergy(n, l, detail != 0, j) : interior;
+                    const bool exact = length <= 4 * kBorder || j < kBorder ||
+                                       j >= length - kBorder || std::abs(j - edge) <= kBorder;
+                    if (exact) {
+                        e[j] = impulseEnergy(n, l, detail != 0, j, visible);
+                    } else if (j < edge) {
+                        if (interior < 0) interior = impulseEnergy(n, l, detail != 0, j, visible);
+                        e[j] = interior;
+                    } else {
+                        e[j] = 0;
+                    }
                 }
             }
     }
@@ -78,7 +90,7 @@ double positionWeight(int32_t x, int32_t y, int32_t W, int32_t H, int32_t levels
         if (x >= w || y >= h)
             return ex.at(l, x >= w, x >= w ? x - w : x) * ey.at(l, y >= h, y >= h ? y - h : y);
     }
-    return levels == 0 ? 1.0 : ex.at(levels, false, x) * ey.at(levels, false, y);
+    return ex.at(levels, false, x) * ey.at(levels, false, y);
 }
 
 }  // namespace
@@ -161,8 +173,16 @@ bool makePlaneLayout(int32_t width, int32_t height, int32_t groups, PlaneLayout*
         freeBandMaps(lists, L.levels);
     }
 
-    const EnergyTable energyX(W, L.levels), energyY(H, L.levels);
     L.weight.resize(total);
+    if (L.levels == 0) {
+        // The coefficients are the samples; those of the pad never show.
+        for (int64_t t = 0; t < total; ++t) {
+            const int32_t p = L.order[t];
+            L.weight[t] = p % W < width && p / W < height ? 1.0f : 0.0f;
+        }
+        return true;
+    }
+    const EnergyTable energyX(W, L.levels, width), energyY(H, L.levels, height);
     for (int64_t t = 0; t < total; ++t) {
         const int32_t p = L.order[t];
         L.weight[t] = float(positionWeight(p % W, p / W, W, H, L.levels, energyX, energyY));

@@ -26,8 +26,9 @@ struct PlaneLayout {
     // scatterCoefficients places the coefficients.
     std::vector<int32_t> order;
     // Sequence index -> squared-error gain: how much one unit of error in that
-    // coefficient adds to the sum of squared sample errors after the inverse
-    // transform (the energy of its synthesis function).
+    // coefficient adds to the sum of squared errors of the picture's samples after
+    // the inverse transform (the energy of its synthesis function within the
+    // picture). Exactly 0 for coefficients that reach only the pad.
     std::vector<float> weight;
 
     int64_t sampleCount() const { return int64_t(planeWidth) * planeHeight; }

@@ -62,10 +62,14 @@ std::vector<std::vector<int16_t>> transformedSequences(const Picture& picture, b
         for (int32_t y = 0; y < picture.height; ++y)
             std::copy_n(samples[c].begin() + int64_t(y) * picture.width, picture.width,
                         plane.begin() + int64_t(y) * W);
-        padPlane(plane.data(), W, H, picture.width, picture.height);
+        smoothPad(plane.data(), layout);
         forwardTransform(plane.data(), W, H, layout.levels);
         sequences[c].resize(layout.sampleCount());
         gatherCoefficients(layout, plane.data(), sequences[c].data());
+        // Coefficients that reach only the pad cost least as zeros and change nothing
+        // that shows.
+        for (int64_t t = 0; t < layout.sampleCount(); ++t)
+            if (layout.weight[t] == 0) sequences[c][t] = 0;
     }
     return sequences;
 }
