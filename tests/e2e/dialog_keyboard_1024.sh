@@ -2,6 +2,7 @@
 # Choosing "1024x768" with the keyboard as a user would: Tab to the resolutions,
 # Right twice (800x600, then 1024x768), Return. The window is 1024 x 768.
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/dialog_lib.sh"
 e2e_init "$@"
 e2e_start_x 1280x1024 --wm
 e2e_run_intro
@@ -13,9 +14,5 @@ e2e_key "$dialog" Return
 win=$(e2e_wait_window check 20) || e2e_fail "no intro window"
 read -r w h <<<"$(e2e_window_size "$win")"
 [ "$w $h" = "1024 768" ] || e2e_fail "window of $w x $h, expected 1024 x 768"
-e2e_sleep 1  # let the window manager hand the new window the focus
-e2e_intro_running || e2e_fail "the intro ended by itself"
-e2e_key "$win" Escape
-e2e_wait_exit 15 || e2e_fail "the intro did not end after Escape"
-[ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT, expected 0"
+dialog_escape_ends "$win"
 e2e_pass

@@ -2,6 +2,7 @@
 # Return at once in the options dialog: the default mode, a 640 x 480 window; Escape
 # ends the intro with exit code 0. Keeps a screenshot of the dialog to look at.
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/dialog_lib.sh"
 e2e_init "$@"
 e2e_start_x 1024x768 --wm
 e2e_run_intro
@@ -15,11 +16,7 @@ e2e_key "$dialog" Return
 win=$(e2e_wait_window check 20) || e2e_fail "no intro window after Return"
 read -r w h <<<"$(e2e_window_size "$win")"
 [ "$w $h" = "640 480" ] || e2e_fail "window of $w x $h, expected 640 x 480"
-e2e_search=$(timeout 5 xdotool search --onlyvisible --name '^Options$' 2>/dev/null)
-[ -z "$e2e_search" ] || e2e_fail "the dialog is still on the screen"
-e2e_sleep 1  # let the window manager hand the new window the focus
-e2e_intro_running || e2e_fail "the intro ended by itself"
-e2e_key "$win" Escape
-e2e_wait_exit 15 || e2e_fail "the intro did not end after Escape"
-[ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT, expected 0"
+left=$(timeout 5 xdotool search --onlyvisible --name "^Options$" 2>/dev/null)
+[ -z "$left" ] || e2e_fail "the dialog is still on the screen"
+dialog_escape_ends "$win"
 e2e_pass

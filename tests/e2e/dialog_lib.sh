@@ -1,7 +1,14 @@
-# Shared by dialog_fullscreen_switch.sh and dialog_fullscreen_fallback.sh (source
-# it after lib.sh): the user chooses "800x600" and "Fullscreen" with the keyboard,
-# and the intro ends up either fullscreen in that mode or in an 800 x 600 window,
-# and leaves the display as it was.
+# Helpers of the dialog_*.sh end-to-end tests; source it after lib.sh.
+
+# dialog_escape_ends WINDOW: once the intro's window has the focus, Escape ends
+# the run with exit code 0.
+dialog_escape_ends() {
+    e2e_sleep 1  # let the window manager hand the new window the focus
+    e2e_intro_running || e2e_fail "the intro ended by itself"
+    e2e_key "$1" Escape
+    e2e_wait_exit 15 || e2e_fail "the intro did not end after Escape"
+    [ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT, expected 0"
+}
 
 _dialog_screen_size() { timeout 5 xdotool getdisplaygeometry 2>/dev/null; }
 
@@ -10,8 +17,10 @@ _dialog_is_fullscreen_state() {
     timeout 5 xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN
 }
 
-# dialog_fullscreen_run SCREEN EXPECT: SCREEN is the Xvfb size (WxH); EXPECT is
-# "fullscreen" or "windowed", what that display must give.
+# dialog_fullscreen_run SCREEN EXPECT: the user chooses "800x600" and
+# "Fullscreen" with the keyboard; the intro must end up fullscreen in that mode or
+# in an 800 x 600 window, and leave the display as it was. SCREEN is the Xvfb size
+# (WxH); EXPECT is "fullscreen" or "windowed", what that display must give.
 dialog_fullscreen_run() {
     local screen=$1 expect=$2 before dialog win w h x y now
     e2e_start_x "$screen" --wm
@@ -22,7 +31,7 @@ dialog_fullscreen_run() {
     # colour depths to Fullscreen, tick it, Return.
     e2e_key "$dialog" Tab Right Tab Tab space Return
     win=$(e2e_wait_window check 20) || e2e_fail "no intro window"
-    e2e_sleep 1  # let the window manager settle the window
+    e2e_sleep 1  # let the window manager place the window
     read -r w h <<<"$(e2e_window_size "$win")"
     read -r x y <<<"$(e2e_window_position "$win")"
     now=$(_dialog_screen_size)
@@ -38,9 +47,7 @@ dialog_fullscreen_run() {
         [ "$now" = "$before" ] || e2e_fail "the display changed to $now in windowed mode"
         _dialog_is_fullscreen_state "$win" && e2e_fail "a windowed fallback in the fullscreen state"
     fi
-    e2e_key "$win" Escape
-    e2e_wait_exit 15 || e2e_fail "the intro did not end after Escape"
-    [ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT, expected 0"
+    dialog_escape_ends "$win"
     now=$(_dialog_screen_size)
     [ "$now" = "$before" ] || e2e_fail "the display was left at $now, not $before"
 }
