@@ -15,7 +15,8 @@ namespace {
 
 constexpr float frameDelta = 1.0f / 60.0f;  // seconds per frame at 60 Hz
 
-// One frame after another, as in the intro; "allocs/update" counts the global
+// One frame after another, as in the intro, timed by the wall clock (a real
+// rasteriser works on threads of its own); "allocs/update" counts the global
 // operator new calls made by update itself after the first frame.
 void MetaballsUpdate(benchmark::State& state) {
     Metaballs effect(25);
@@ -34,7 +35,18 @@ void MetaballsUpdate(benchmark::State& state) {
     state.counters["allocs/update"] =
         benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(MetaballsUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(MetaballsUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame around the metaballs alone (for real drawing: the clear and waiting for
+// the rasteriser), to subtract from MetaballsUpdate.
+void EmptyFrame(benchmark::State& state) {
+    int frame = 0;
+    for (auto _ : state) {
+        beginFrame(++frame);
+        endFrame();
+    }
+}
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

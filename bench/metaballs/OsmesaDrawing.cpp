@@ -1,5 +1,5 @@
-// Real drawing with OSMesa at 800 x 600: the intro's projection, its base frame and
-// the metaballs' render state (a bound sphere map, texture generation on, the
+// Real drawing with OSMesa at 640 x 480 (the intro's first mode): the intro's
+// projection, its base frame and the metaballs' render state (a bound sphere map, texture generation on, the
 // rotation by the frame number), with glFinish so that rasterising is counted.
 // With METABALLS_PNG set, the last frame is written there as a PNG to look at.
 #include <GL/gl.h>
@@ -41,16 +41,16 @@ void makeEnvironmentTexture() {
 }  // namespace
 
 bool startDrawing() {
-    context = std::make_unique<osmesa::Context>(800, 600);
+    context = std::make_unique<osmesa::Context>(640, 480);
     if (!context->ok()) {
         std::fprintf(stderr, "metaballs_osmesa_bench: no OSMesa context\n");
         return false;
     }
     std::fprintf(stderr, "renderer: %s\n", context->renderer().c_str());
-    glViewport(0, 0, 800, 600);
+    glViewport(0, 0, 640, 480);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, 800.0 / 600.0, 0.1, 500.0);
+    gluPerspective(45.0, 640.0 / 480.0, 0.1, 500.0);
     glMatrixMode(GL_MODELVIEW);
     glShadeModel(GL_SMOOTH);
     glEnable(GL_DEPTH_TEST);
