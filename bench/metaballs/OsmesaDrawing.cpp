@@ -1,7 +1,8 @@
 // Real drawing with OSMesa at 640 x 480 (the intro's first mode): the intro's
-// projection, its base frame and the metaballs' render state (a bound sphere map, texture generation on, the
-// rotation by the frame number), with glFinish so that rasterising is counted.
-// With METABALLS_PNG set, the last frame is written there as a PNG to look at.
+// projection, its base frame and the metaballs' render state (a bound sphere map,
+// texture generation on, the rotation by the frame number), with glFinish so that
+// rasterising is counted. With METABALLS_PNG set, the last frame is written there as
+// a PNG to look at.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
