@@ -1,5 +1,5 @@
-# The intro's window: "check", 640 x 480 at the top-left corner, black frames
-# until the scene draws; Escape ends the run with exit code 0.
+# The intro's window: "check", 640 x 480 at the top-left corner, showing new
+# frames; Escape ends the run with exit code 0.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x 800x600
@@ -16,16 +16,20 @@ size=$(e2e_window_size "$win")
 position=$(e2e_window_position "$win")
 [ "$position" = "0 0" ] || e2e_fail "window at $position, not at the top-left corner"
 
-# A few frames have been swapped by now; the window's area is black (nothing is
-# drawn yet) and the rest of the screen is Xvfb's white root.
+# Frames are being swapped: the window's area is not Xvfb's white root any more,
+# the root beside it still is, and a moment later the picture has moved on.
 e2e_sleep 0.5
 e2e_intro_running || e2e_fail "the intro ended by itself"
-shot=$(e2e_screenshot window.png) || e2e_fail "no screenshot"
-inside=$(e2e_region_mean "$shot" 640x480+0+0)
-outside=$(e2e_region_mean "$shot" 160x120+640+480)
-e2e_log "mean brightness inside $inside, outside $outside ($shot)"
-awk -v v="$inside" 'BEGIN { exit !(v < 0.02) }' || e2e_fail "the window is not black (mean $inside)"
-awk -v v="$outside" 'BEGIN { exit !(v > 0.98) }' || e2e_fail "the root is not white (mean $outside)"
+first=$(e2e_screenshot frame-1.png) || e2e_fail "no screenshot"
+e2e_sleep 0.5
+second=$(e2e_screenshot frame-2.png) || e2e_fail "no screenshot"
+inside=$(e2e_region_mean "$first" 640x480+0+0)
+outside=$(e2e_region_mean "$first" 160x120+640+480)
+changed=$(e2e_changed_pixels "$first" "$second" 640x480+0+0)
+e2e_log "window mean $inside, root mean $outside, $changed pixels changed in 0.5 s ($first, $second)"
+awk -v v="$inside" 'BEGIN { exit !(v < 0.9) }' || e2e_fail "nothing drawn in the window (mean $inside)"
+awk -v v="$outside" 'BEGIN { exit !(v > 0.98) }' || e2e_fail "the window is not 640 x 480 at 0,0 (root mean $outside)"
+[ "${changed:-0}" -gt 0 ] 2>/dev/null || e2e_fail "the window shows the same frame after 0.5 s"
 
 e2e_key "$win" Escape
 e2e_wait_exit 10 || e2e_fail "still running 10 s after Escape"

@@ -53,6 +53,9 @@
 #   e2e_screenshot FILE            the whole screen as a picture (import); FILE is
 #                                  relative to E2E_OUT unless absolute; prints path
 #   e2e_region_mean FILE GEOMETRY  mean brightness 0..1 of a region (WxH+X+Y)
+#   e2e_changed_pixels A B GEOMETRY
+#                                  how many pixels of the region differ between
+#                                  two screenshots (ImageMagick compare -metric AE)
 #   e2e_sleep SECONDS              sleep (fractions allowed)
 #   e2e_log TEXT / e2e_fail TEXT / e2e_pass / e2e_skip TEXT
 
@@ -308,4 +311,13 @@ e2e_screenshot() {
 
 e2e_region_mean() {
     timeout 10 convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+
+e2e_changed_pixels() {
+    local a=$1 b=$2 region=$3 count
+    timeout 10 convert "$a" -crop "$region" +repage "$E2E_TMP/changed-a.png" || return 1
+    timeout 10 convert "$b" -crop "$region" +repage "$E2E_TMP/changed-b.png" || return 1
+    # compare answers 1 when the pictures differ; the count is on standard error.
+    count=$(timeout 10 compare -metric AE "$E2E_TMP/changed-a.png" "$E2E_TMP/changed-b.png" null: 2>&1)
+    echo "${count%% *}"
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/gtk_session.h"
+#include "core/quit_signal.h"
 #include "win32.h"
 
 namespace {
@@ -62,12 +63,28 @@ int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
         std::fflush(stderr);
         return IDOK;
     }
+    installQuitSignalHandlers();
     GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, messageTypeOf(type),
                                             GTK_BUTTONS_OK, "%s", body);
     gtk_window_set_title(GTK_WINDOW(box), title);
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
-    gtk_dialog_run(GTK_DIALOG(box));
+    // A quit signal while the box is up answers it, so that the program can end.
+    struct Watch {
+        GtkWidget* box;
+        int signalsAtStart;
+    } watch{box, quitSignalCount()};
+    const guint watchSource = g_timeout_add(
+        100,
+        [](gpointer data) -> gboolean {
+            Watch* w = static_cast<Watch*>(data);
+            if (quitSignalCount() == w->signalsAtStart) return G_SOURCE_CONTINUE;
+            gtk_dialog_response(GTK_DIALOG(w->box), GTK_RESPONSE_CLOSE);
+            return G_SOURCE_REMOVE;
+        },
+        &watch);
+    const gint response = gtk_dialog_run(GTK_DIALOG(box));
+    if (response != GTK_RESPONSE_CLOSE) g_source_remove(watchSource);
     gtk_widget_destroy(box);
     gtkDrainEvents();
     return IDOK;

@@ -57,6 +57,9 @@ inline SdlWindow* sdlWindowOf(windowShared::Window* window) {
 // display; SDL's offscreen and dummy drivers never count as one.
 bool videoReady();
 
+// Sets the title so that window managers and X tools read it (x11_title.cpp).
+void setWindowTitle(SDL_Window* window, const std::string& title);
+
 // Sets SDL's GL attributes for the next window or context.
 void applyAttributes(const GlAttributes& attributes);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/quit_signal.h"
 #include "window/sdl_backend.h"
 
 namespace sdlBackend {
@@ -97,8 +98,11 @@ bool videoReady() {
     static int state = 0;  // 0 not tried, 1 ready, -1 no display
     if (state != 0) return state > 0;
     // Quitting is the window procedure's business: a close box is WM_CLOSE, and
-    // SDL_QUIT (from SIGINT / SIGTERM) becomes WM_CLOSE for every window.
+    // so is a quit signal, for every window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Our own handlers: SDL's would swallow every further signal as well.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    installQuitSignalHandlers();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     std::string errors;
     for (const std::string& name : candidateDrivers()) {

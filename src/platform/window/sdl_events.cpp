@@ -1,5 +1,6 @@
 // Real backend: the message pump. SDL's events become window messages in the
 // shared queue each time PeekMessageA looks at it.
+#include "core/quit_signal.h"
 #include "window/sdl_backend.h"
 
 using namespace sdlBackend;
@@ -90,16 +91,25 @@ void translateKeyEvent(const SDL_KeyboardEvent& e) {
                               windowShared::keyMessageParam(down, e.repeat != 0, alt));
 }
 
+void askEveryWindowToClose() {
+    for (int i = 0; i < windowShared::windowCount(); ++i)
+        windowShared::postMessage(windowShared::windowAt(i)->handle, WM_CLOSE, 0, 0);
+}
+
 void takeSystemInput() {
+    // SIGINT or SIGTERM: every window is asked to close, so the program ends the
+    // normal way (and restores the display mode).
+    static int signalsSeen = 0;
+    if (quitSignalCount() != signalsSeen) {
+        signalsSeen = quitSignalCount();
+        askEveryWindowToClose();
+    }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                // SIGINT or SIGTERM: every window is asked to close, so the
-                // program ends the normal way (and restores the display mode).
-                for (int i = 0; i < windowShared::windowCount(); ++i)
-                    windowShared::postMessage(windowShared::windowAt(i)->handle, WM_CLOSE, 0, 0);
+                askEveryWindowToClose();
                 break;
             case SDL_WINDOWEVENT:
                 translateWindowEvent(e.window);

@@ -44,8 +44,10 @@ private:
 
 SDL_Window* createSdlWindow(const windowShared::Window& w, const GlAttributes& attributes) {
     applyAttributes(attributes);
-    return SDL_CreateWindow(w.title.c_str(), w.x, w.y, std::max(1, w.width), std::max(1, w.height),
-                            windowFlags(w.style));
+    SDL_Window* window = SDL_CreateWindow(w.title.c_str(), w.x, w.y, std::max(1, w.width),
+                                          std::max(1, w.height), windowFlags(w.style));
+    if (window) setWindowTitle(window, w.title);
+    return window;
 }
 
 void dropSpare(SdlWindow* sw) {
@@ -230,7 +232,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         sw->sdl = takeScreenWindow(width, height, &sw->attributes);
         if (sw->sdl) {
             sw->coversScreen = true;
-            SDL_SetWindowTitle(sw->sdl, w->title.c_str());
+            setWindowTitle(sw->sdl, w->title);
         }
     }
     if (!sw->sdl) sw->sdl = createSdlWindow(*w, sw->attributes);
