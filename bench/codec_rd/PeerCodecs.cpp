@@ -204,8 +204,15 @@ bool jpegWithin(const wkoenc::Picture& picture, int64_t maxBytes, std::vector<ui
 
 bool jpeg2000Within(const wkoenc::Picture& picture, int64_t maxBytes,
                     std::vector<uint8_t>* stream, wkoenc::Picture* decoded) {
-    return j2kEncode(picture, maxBytes, stream) && int64_t(stream->size()) <= maxBytes &&
-           j2kDecode(*stream, decoded);
+    // OpenJPEG's rate control aims at the size but may overshoot it by a few bytes;
+    // aim a little lower until the stream fits.
+    int64_t aim = maxBytes;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (!j2kEncode(picture, aim, stream)) return false;
+        if (int64_t(stream->size()) <= maxBytes) return j2kDecode(*stream, decoded);
+        aim -= std::max<int64_t>(1, int64_t(stream->size()) - maxBytes);
+    }
+    return false;
 }
 
 }  // namespace codecrd
