@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../image/LogCapture.h"
+#include "CallLog.h"
 #include "SoundResources.h"
 #include "Soundminifmod.h"
 #include "modplayer.h"
@@ -26,7 +27,10 @@ using sound_test::tinyModule;
 
 class SoundPlayer : public testing::Test {
 protected:
-    void SetUp() override { modplayer_test::reset(); }
+    void SetUp() override {
+        modplayer_test::reset();
+        callLog::clear();
+    }
     const modplayer_test::PlayerState& player() { return modplayer_test::state(); }
 };
 
@@ -48,7 +52,7 @@ TEST_F(SoundPlayer, TheIntroSequenceLoadsResource184AndPlaysIt) {
     EXPECT_FALSE(player().outputOpen);
     const std::vector<std::string> expected = {"modSetFileCallbacks", "modOpenOutput", "modLoadSong",
                                                "modStartSong", "modStopSong", "modCloseOutput"};
-    EXPECT_EQ(player().calls, expected);
+    EXPECT_EQ(callLog::names(), expected);
 }
 
 TEST_F(SoundPlayer, NamesLeadToTheResourceTheirLow16BitsGive) {

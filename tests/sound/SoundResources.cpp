@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "XmWriter.h"
-#include "resources/resource_table.h"
 
 namespace {
 
@@ -13,21 +12,15 @@ std::vector<uint8_t> spareBytes;
 const uint8_t noBytes[1] = {0};
 ResourceBlob moduleBlob = {noBytes, 0};
 ResourceBlob spareBlob = {noBytes, 0};
-const uint8_t pictureBytes[] = {'E', 'x', 't'};
-const ResourceBlob pictureBlob = {pictureBytes, sizeof pictureBytes};
-
-const ResourceEntry entries[] = {
-    {184, 0, "IMAGES", &pictureBlob},
-    {static_cast<WORD>(sound_test::kModuleId), 0, "SOUND", &moduleBlob},
-    {static_cast<WORD>(sound_test::kSpareId), 0, "SOUND", &spareBlob},
-};
 
 }  // namespace
 
-extern const ResourceTable embeddedResources;
-const ResourceTable embeddedResources = {entries, sizeof entries / sizeof entries[0]};
-
 namespace sound_test {
+
+const ResourceBlob& soundBlob(int id) {
+    if (id != kModuleId && id != kSpareId) std::abort();
+    return id == kModuleId ? moduleBlob : spareBlob;
+}
 
 void setSound(int id, const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t>& storage = id == kModuleId ? moduleBytes : spareBytes;

@@ -1,19 +1,25 @@
-// The resource table of the sound tests: "sound" resources whose bytes a test
-// sets, so that the resource callbacks and the player can be driven with any
-// module, fixture or broken file. Linking SoundResources.cpp into a test program
-// replaces the platform's empty table.
+// Fixtures of the sound tests: "sound" resources whose bytes a test sets, so
+// that the resource callbacks and the player can be driven with any module,
+// fixture or broken file; the committed module; a tiny valid module.
+//
+// The blobs live here; a table that lists them is linked beside this file:
+// SoundTable.cpp (the sound tests) or DriverMusicResources.cpp (the driver's).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "win32_resource.h"
+
 namespace sound_test {
 
-// Resource ids of type "sound" in the table (and one "images" resource, 184, to
-// show that the type is part of the lookup).
+// Resource ids of type "sound".
 constexpr int kModuleId = 184;
 constexpr int kSpareId = 185;
+
+// The blob of a "sound" resource, for a table to point at.
+const ResourceBlob& soundBlob(int id);
 
 // Sets the bytes of a "sound" resource (kModuleId or kSpareId). The bytes are
 // copied and stay valid until the next call for that id.

@@ -3,6 +3,8 @@
 #include <new>
 #include <vector>
 
+#include "CallLog.h"
+
 #include "modplayer.h"
 #include "modplayer/modplayer_test_control.h"
 #include "modplayer/song_file.h"
@@ -19,7 +21,9 @@ bool outputAvailable = true;
 bool songsParse = true;
 ModSong* loadedSongs = nullptr;  // every loaded song until modFreeSong
 
-void record(const char* call) { player.calls.emplace_back(call); }
+void record(const char* call, std::vector<double> args = {}, const char* text = nullptr) {
+    callLog::record({call, std::move(args), text ? text : ""});
+}
 
 }  // namespace
 
@@ -45,7 +49,7 @@ bool modSetFileCallbacks(ModOpenCallback open, ModCloseCallback close, ModReadCa
 }
 
 bool modOpenOutput(int rate, int) {
-    record("modOpenOutput");
+    record("modOpenOutput", {static_cast<double>(rate)});
     player.playing = nullptr;
     player.outputOpen = false;
     player.outputRate = 0;
@@ -56,7 +60,7 @@ bool modOpenOutput(int rate, int) {
 }
 
 ModSong* modLoadSong(const char* name, ModSampleHook) {
-    record("modLoadSong");
+    record("modLoadSong", {}, name);
     std::vector<uint8_t> bytes;
     if (!modplayer::readSongFile(name, &bytes) || !songsParse) return nullptr;
     ModSong* song = new (std::nothrow) ModSong;
