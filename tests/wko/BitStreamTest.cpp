@@ -146,6 +146,66 @@ TEST(BitStreamFile, ReadsInChunksAndEndsWithZeros) {
     std::remove(path.c_str());
 }
 
+// readBits as a bit-at-a-time walk over the record, the model the fast reader must
+// match in every value and every field, including when a file chunk is refilled.
+int32_t modelReadBits(BitStream* s, int32_t n) {
+    if (n <= 0) return 0;
+    uint32_t value = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        value <<= 1;
+        const int32_t before = s->bitsLeft;
+        if (before != INT32_MIN) s->bitsLeft--;
+        if (before <= 0 || s->bytePos >= s->validBytes) continue;
+        if (s->buffer[s->bytePos] & s->bitMask) value |= 1;
+        s->bitMask >>= 1;
+        if (s->bitMask == 0) {
+            s->bitMask = 0x80;
+            if (++s->bytePos >= s->validBytes) {
+                s->bytePos = 0;
+                s->validBytes = 0;
+                if (s->file) s->validBytes = static_cast<int32_t>(std::fread(s->buffer, 1, static_cast<size_t>(s->capacity), s->file));
+            }
+        }
+    }
+    return static_cast<int32_t>(value);
+}
+
+TEST(BitStreamRead, MatchesTheBitAtATimeModel) {
+    std::mt19937 rng(31);
+    std::vector<uint8_t> bytes(3500);  // several 1024-byte chunks for a file stream
+    for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+    const std::string path = tempPath("model");
+    writeFile(path, bytes);
+    struct Case { bool file; int32_t bits; };
+    const Case cases[] = {{false, 28000}, {false, 4093}, {false, 1}, {true, 0}, {true, 24}, {true, 13}, {true, 28000}};
+    for (const Case& c : cases) {
+        BitStream* fast = c.file ? openBitStream(path.c_str(), "rb", c.bits) : openBitStream(bytes.data(), "rm", c.bits);
+        BitStream* model = c.file ? openBitStream(path.c_str(), "rb", c.bits) : openBitStream(bytes.data(), "rm", c.bits);
+        ASSERT_NE(fast, nullptr);
+        for (int call = 0; call < 6000; ++call) {
+            // Random widths, with stretches of whole bytes from a byte boundary so
+            // that calls also end exactly where a chunk ends.
+            int32_t n = static_cast<int32_t>(rng() % 42) - 2;
+            if ((call / 300) % 2 == 1) {
+                int32_t toBoundary = 0;
+                for (int32_t mask = model->bitMask; mask != 0x80 && mask > 0; mask <<= 1) toBoundary++;
+                n = toBoundary ? toBoundary : 8;
+            }
+            ASSERT_EQ(readBits(fast, n), modelReadBits(model, n)) << "call " << call << " width " << n;
+            ASSERT_EQ(fast->bytePos, model->bytePos) << call;
+            ASSERT_EQ(fast->bitMask, model->bitMask) << call;
+            ASSERT_EQ(fast->validBytes, model->validBytes) << call;
+            ASSERT_EQ(fast->bitsLeft, model->bitsLeft) << call;
+            if (c.file) {
+                ASSERT_EQ(std::ftell(fast->file), std::ftell(model->file)) << call;
+            }
+        }
+        closeBitStream(fast, nullptr);
+        closeBitStream(model, nullptr);
+    }
+    std::remove(path.c_str());
+}
+
 TEST(BitStreamFile, MissingFileGivesNone) {
     EXPECT_EQ(openBitStream(tempPath("missing").c_str(), "rb", 0), nullptr);
     EXPECT_EQ(openBitStream(nullptr, "rb", 0), nullptr);

@@ -117,11 +117,59 @@ BitStream* openBitStream(const void* source, const char* modeText, int32_t lengt
 }
 
 int32_t readBits(BitStream* stream, int32_t n) {
-    if (n <= 0 || !stream) return 0;
+    if (n <= 0 || !stream || stream->mode != 'R') return 0;
+    BitReader reader(stream);
     // Built unsigned so that bits shifted past bit 31 simply fall off.
-    uint32_t value = 0;
-    for (int32_t i = 0; i < n; ++i) value = (value << 1) | static_cast<uint32_t>(readBit(stream));
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(reader.bits(n));
+}
+
+// The reader sees the stream as the data bits of the current chunk from the
+// position on, cut off where the bit budget (bitsLeft) runs out, then zeros. Each
+// bit requested counts against the budget whether it is data or not. When the
+// chunk's last bit has been taken the stream refills, as readBits does at once
+// (the reader does it when it next needs a bit, or in finish: nothing can observe
+// the difference meanwhile).
+BitReader::BitReader(BitStream* stream)
+    : stream_(stream), buffer_(stream->buffer), consumedBefore_(0), zeros_(0),
+      startLeft_(stream->bitsLeft), finished_(false) {
+    int32_t offset = 0;
+    for (int32_t mask = 0x80; mask > stream->bitMask && mask > 1; mask >>= 1) offset++;
+    index_ = int64_t(stream->bytePos) * 8 + offset;
+    chunkStart_ = index_;
+    chunkBits_ = int64_t(stream->validBytes) * 8;
+    const int64_t budget = startLeft_ > 0 ? startLeft_ : 0;
+    end_ = index_ + budget < chunkBits_ ? index_ + budget : chunkBits_;
+    if (end_ < index_) end_ = index_;
+}
+
+void BitReader::nextChunk() {
+    consumedBefore_ += index_ - chunkStart_;
+    refillBitStream(stream_);
+    buffer_ = stream_->buffer;
+    index_ = 0;
+    chunkStart_ = 0;
+    chunkBits_ = int64_t(stream_->validBytes) * 8;
+    const int64_t budget = int64_t(startLeft_) - requested();
+    end_ = budget <= 0 ? 0 : (budget < chunkBits_ ? budget : chunkBits_);
+}
+
+int32_t BitReader::slowBit() {
+    if (chunkBits_ > 0 && index_ >= chunkBits_) {
+        nextChunk();
+        if (index_ < end_) return bit();
+    }
+    zeros_++;
+    return 0;
+}
+
+void BitReader::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (chunkBits_ > 0 && index_ >= chunkBits_) nextChunk();
+    stream_->bytePos = static_cast<int32_t>(index_ >> 3);
+    stream_->bitMask = 0x80 >> (index_ & 7);
+    const int64_t left = int64_t(startLeft_) - requested();
+    stream_->bitsLeft = left < INT32_MIN ? INT32_MIN : static_cast<int32_t>(left);
 }
 
 bool writeBits(BitStream* stream, uint32_t value, int32_t n) {

@@ -44,13 +44,9 @@ BitStream* openBitStream(const void* source, const char* modeText, int32_t lengt
 
 // Value of the next n bits, the first bit read ending up most significant. For n
 // from 1 to 31 the value is never negative; with n = 32 the first bit is the sign
-// bit, and with a larger n only the last 32 bits read remain. n <= 0 or no stream:
-// returns 0 and changes nothing. Only meaningful on a read stream.
+// bit, and with a larger n only the last 32 bits read remain. n <= 0, no stream or
+// a write stream: returns 0 and changes nothing.
 int32_t readBits(BitStream* stream, int32_t n);
-
-// The next bit of a read stream, 0 or 1: readBits(stream, 1) for a stream that is
-// known to be present, inline for the decoder's inner loops.
-inline int32_t readBit(BitStream* stream);
 
 // Appends the low n bits of value (1 <= n <= 32), most significant first, and adds
 // n to bitsLeft. A memory stream grows its buffer as needed; a file stream writes
@@ -76,21 +72,65 @@ void flushBitStream(BitStream* stream);
 //     to nullptr. Otherwise the caller's memory is left alone.
 int32_t closeBitStream(BitStream* stream, void** handOver);
 
-// Internal to readBit: refills a read stream whose buffer has been consumed.
-void refillBitStream(BitStream* stream);
+// A reader for inner loops over a read stream, bit for bit equal to readBits: the
+// same values, and once finish() has run (or the reader is destroyed) the same
+// stream state (bytePos, bitMask, validBytes, bitsLeft, the file's chunks) as the
+// same requests made through readBits. It keeps the position in registers instead
+// of the record and reads a whole field at once when the field lies inside the
+// data. While a reader is active, the stream must not be used otherwise.
+class BitReader {
+public:
+    explicit BitReader(BitStream* stream);
+    ~BitReader() { finish(); }
+    BitReader(const BitReader&) = delete;
+    BitReader& operator=(const BitReader&) = delete;
 
-inline int32_t readBit(BitStream* stream) {
-    int32_t before = stream->bitsLeft;
-    // The counter stops at INT32_MIN instead of wrapping after 2^31 reads past the end.
-    if (before != INT32_MIN) stream->bitsLeft = before - 1;
-    if (before <= 0) return 0;
-    if (stream->bytePos >= stream->validBytes) return 0;
-    int32_t bit = (stream->buffer[stream->bytePos] & stream->bitMask) ? 1 : 0;
-    stream->bitMask >>= 1;
-    if (stream->bitMask == 0) {
-        stream->bitMask = 0x80;
-        stream->bytePos++;
-        if (stream->bytePos >= stream->validBytes) refillBitStream(stream);
+    // The next bit, 0 or 1.
+    int32_t bit() {
+        if (index_ < end_) {
+            const int32_t b = (buffer_[index_ >> 3] >> (7 - (index_ & 7))) & 1;
+            index_++;
+            return b;
+        }
+        return slowBit();
     }
-    return bit;
-}
+
+    // The next n bits as readBits(stream, n) gives them, as an unsigned pattern.
+    uint32_t bits(int32_t n) {
+        if (n <= 0) return 0;
+        if (n <= 32 && end_ - index_ >= n) {
+            const int64_t first = index_ >> 3;
+            const int64_t last = (index_ + n - 1) >> 3;
+            uint64_t gathered = 0;
+            for (int64_t i = first; i <= last; ++i) gathered = (gathered << 8) | buffer_[i];
+            const int32_t spare = static_cast<int32_t>((last + 1) * 8 - (index_ + n));
+            index_ += n;
+            return static_cast<uint32_t>((gathered >> spare) & ((uint64_t(1) << n) - 1));
+        }
+        uint32_t value = 0;
+        for (int32_t i = 0; i < n; ++i) value = (value << 1) | static_cast<uint32_t>(bit());
+        return value;
+    }
+
+    // Writes the position and counters back into the stream.
+    void finish();
+
+private:
+    int32_t slowBit();
+    void nextChunk();
+    int64_t requested() const { return consumedBefore_ + (index_ - chunkStart_) + zeros_; }
+
+    BitStream* stream_;
+    const uint8_t* buffer_;
+    int64_t index_;           // bit index in buffer_ of the next data bit
+    int64_t end_;             // data ends here: the chunk's end or the bit budget's
+    int64_t chunkBits_;       // validBytes * 8
+    int64_t chunkStart_;      // index_ when the current chunk was entered
+    int64_t consumedBefore_;  // data bits taken from earlier chunks
+    int64_t zeros_;           // bits requested past the data, read as 0
+    int32_t startLeft_;       // bitsLeft when the reader began
+    bool finished_;
+};
+
+// Internal to BitReader: refills a read stream whose buffer has been consumed.
+void refillBitStream(BitStream* stream);

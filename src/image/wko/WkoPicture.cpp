@@ -1,14 +1,10 @@
 #include "WkoPicture.h"
 
-#include "WkoArithmetic.h"
 #include "WkoTransform.h"
 
 #include <cstdlib>
 #include <cstring>
 
-using wko::divTrunc;
-using wko::store16;
-using wko::wrapMul32;
 
 const char* wkoStatusText(WkoStatus status) {
     switch (status) {
@@ -21,113 +17,6 @@ const char* wkoStatusText(WkoStatus status) {
     case wkoOutOfMemory: return "out of memory";
     }
     return "unknown error";
-}
-
-namespace {
-
-// Within decodeGroup a value is kept as a uint16 pattern: bit 15 the sign (set =
-// negative), bits 0-14 the magnitude, with each bit already at its final place. A
-// position that becomes significant in pass p gets the bit 1 << (P - 1 - p), and its
-// refinement bits in later passes fill the bits below, so that
-//   magnitude 0                    insignificant
-//   magnitude == 1 << (P - 1 - p)  newly significant in pass p
-//   magnitude >= 2 << (P - 1 - p)  significant since an earlier pass.
-// This is the same result as value = 2 * value + bit per pass, with no state array.
-const uint16_t signBit = 0x8000;
-const uint16_t magnitudeMask = 0x7FFF;
-const int32_t maxRunExponent = 30;
-
-// Moves the cursor past n positions that are still insignificant (value 0),
-// stepping over significant ones; stops at the end of the group.
-inline int32_t skipInsignificant(const uint16_t* v, int32_t count, int32_t cursor, int64_t n) {
-    while (n > 0 && cursor < count) {
-        if (v[cursor] == 0) n--;
-        cursor++;
-    }
-    return cursor;
-}
-
-// One significance scan over the `remaining` positions that are insignificant at
-// the start of the pass; returns how many became significant.
-int32_t significanceScan(uint16_t* v, int32_t count, int32_t remaining, uint16_t top,
-                         int32_t& k, BitStream* stream) {
-    int32_t cursor = 0;
-    int64_t covered = 0;  // insignificant positions passed; at most remaining + 2^30
-    int32_t found = 0;
-    while (covered < remaining) {
-        if (readBit(stream) == 0) {
-            const int64_t run = int64_t(1) << k;
-            cursor = skipInsignificant(v, count, cursor, run);
-            covered += run;
-            if (covered <= remaining) {
-                if (k < maxRunExponent) k++;
-            } else if (k > 0) {
-                k--;
-            }
-            continue;
-        }
-        const int32_t r = k > 0 ? readBits(stream, k) : 0;
-        // The positions ahead of the cursor that are insignificant are exactly the
-        // remaining - covered not yet passed, so the hit lies inside the group
-        // precisely when covered + r < remaining.
-        if (covered + r < remaining) {
-            cursor = skipInsignificant(v, count, cursor, r);
-            while (cursor < count && v[cursor] != 0) cursor++;
-            if (cursor < count) {
-                v[cursor] = static_cast<uint16_t>(top | (readBit(stream) ? signBit : 0));
-                cursor++;
-                found++;
-            }
-        }
-        covered += int64_t(r) + 1;
-        if (k > 0) k--;
-    }
-    return found;
-}
-
-}  // namespace
-
-int32_t decodeGroup(int16_t* values, int32_t count, int32_t runExponent, BitStream* stream) {
-    if (count <= 0 || !values || !stream) return 0;
-    std::memset(values, 0, static_cast<size_t>(count) * sizeof(int16_t));
-    const int32_t passes = readBits(stream, 4);
-    if (passes == 0) return 0;
-    const int32_t exponent = readBits(stream, 4);
-
-    // int16 and uint16 may alias: the pattern described above lives in the values.
-    uint16_t* v = reinterpret_cast<uint16_t*>(values);
-    int32_t k = runExponent < 0 ? 0 : (runExponent > maxRunExponent ? maxRunExponent : runExponent);
-    int32_t remaining = count;
-    for (int32_t pass = 0; pass < passes; ++pass) {
-        const uint16_t top = static_cast<uint16_t>(1u << (passes - 1 - pass));
-        int32_t found = 0;
-        if (remaining > 0) found = significanceScan(v, count, remaining, top, k, stream);
-
-        const uint16_t earlier = static_cast<uint16_t>(top << 1);
-        for (int32_t i = 0; i < count; ++i) {
-            if ((v[i] & magnitudeMask) >= earlier && readBit(stream)) v[i] = static_cast<uint16_t>(v[i] | top);
-        }
-        remaining -= found;
-    }
-
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t magnitude = v[i] & magnitudeMask;
-        values[i] = store16((v[i] & signBit) ? -magnitude : magnitude);
-    }
-    dequantise(values, count, 1 << exponent);
-    return count;
-}
-
-void dequantise(int16_t* values, int32_t count, int32_t q) {
-    if (q < 2 || !values) return;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t v = values[i];
-        if (v > 0) {
-            values[i] = store16(divTrunc(wrapMul32(q, 10 * v + 5), 10));
-        } else if (v < 0) {
-            values[i] = store16(divTrunc(wrapMul32(q, 10 * v - 5), 10));
-        }
-    }
 }
 
 void freeWkoPicture(WkoPicture* picture) {
@@ -196,10 +85,11 @@ WkoPicture* allocatePicture(const Header& h) {
         std::free(picture);
         return nullptr;
     }
-    // Zeroed, so that a sequence the groups do not fully cover ends in zeros.
+    // Not zeroed here: decodeGroup sets every value of its group, and
+    // readWkoPicture zeroes what the groups leave uncovered.
     const size_t samples = static_cast<size_t>(h.planeWidth) * static_cast<size_t>(h.planeHeight);
     for (int32_t c = 0; c < h.channels; ++c) {
-        picture->planes[c] = static_cast<int16_t*>(std::calloc(samples, sizeof(int16_t)));
+        picture->planes[c] = static_cast<int16_t*>(std::malloc(samples * sizeof(int16_t)));
         if (!picture->planes[c]) {
             freeWkoPicture(picture);
             return nullptr;
@@ -243,6 +133,10 @@ WkoPicture* readWkoPictureWithStatus(BitStream* stream, WkoStatus* status) {
         const int32_t count = static_cast<int32_t>(groupEnd(h.baseCount, g) - start);
         for (int32_t c = 0; c < h.channels; ++c) decodeGroup(picture->planes[c] + start, count, 0, stream);
     }
+    // Groups that end short of the plane leave the rest of the sequence 0.
+    const int64_t covered = groupEnd(h.baseCount, h.groups - 1);
+    for (int32_t c = 0; c < h.channels; ++c)
+        std::memset(picture->planes[c] + covered, 0, (samples - static_cast<size_t>(covered)) * sizeof(int16_t));
 
     // Without lists the sequence already is the plane in row order and levels is 0.
     if (banded) {

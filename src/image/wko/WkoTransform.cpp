@@ -54,9 +54,22 @@ namespace {
 void fillBandList(int32_t* list, int32_t W, int32_t w, int32_t h, int32_t xs, int32_t ys) {
     int32_t n = 0;
     const int32_t count = w * h;
+    // zOrderPosition routes each bit of k to a fixed bit of x or y, whatever the
+    // other bits are, so a position is the OR (here: sum) of what each byte of k
+    // contributes; the tables hold those contributions for this block.
+    int32_t xPart[4][256], yPart[4][256];
+    for (int32_t b = 0; b < 4; ++b)
+        for (int32_t c = 0; c < 256; ++c) {
+            const int64_t k = int64_t(c) << (8 * b);
+            const WkoPoint p = k < count ? zOrderPosition(static_cast<int32_t>(k), w, h) : WkoPoint{0, 0};
+            xPart[b][c] = p.x;
+            yPart[b][c] = p.y;
+        }
     for (int32_t k = 0; k < count; ++k) {
-        WkoPoint p = zOrderPosition(k, w, h);
-        if (p.x <= xs && p.y <= ys) list[n++] = p.y * W + p.x;
+        const int32_t b0 = k & 255, b1 = (k >> 8) & 255, b2 = (k >> 16) & 255, b3 = (k >> 24) & 255;
+        const int32_t x = xPart[0][b0] + xPart[1][b1] + xPart[2][b2] + xPart[3][b3];
+        const int32_t y = yPart[0][b0] + yPart[1][b1] + yPart[2][b2] + yPart[3][b3];
+        if (x <= xs && y <= ys) list[n++] = y * W + x;
     }
     const int32_t rowsInside = h < ys + 1 ? h : ys + 1;
     for (int32_t y = 0; y < rowsInside; ++y)
@@ -127,13 +140,31 @@ void inverseLift(int16_t* out, const int16_t* in, int32_t n) {
     if (half < 1) return;
     const int16_t* s = in;
     const int16_t* d = in + half;
-    // Sums are int32 (promoted from int16); each store keeps the low 16 bits.
-    out[0] = store16(s[0] - divTrunc(d[0], 2));
-    for (int32_t j = 1; j < half; ++j) {
-        out[2 * j] = store16(s[j] - divTrunc(d[j - 1] + d[j], 4));
-        out[2 * j - 1] = store16(divTrunc(out[2 * j - 2] + out[2 * j], 2) + d[j - 1]);
+    // Sums are int32 (promoted from int16); each store keeps the low 16 bits, and the
+    // odd outputs use the stored (wrapped) evens. Computed in blocks: first the evens,
+    // then the odds, then interleaved, so that each loop runs over whole vectors.
+    const int32_t block = 256;
+    int16_t even[block + 1];
+    int16_t odd[block];
+    even[0] = store16(s[0] - divTrunc(d[0], 2));  // the detail before d[0] is d[0]
+    for (int32_t j0 = 0; j0 < half; j0 += block) {
+        const int32_t j1 = half - j0 < block ? half : j0 + block;
+        const int32_t m = j1 - j0;
+        // even[t] holds out[2 (j0 + t)]; even[0] carries over from the last block.
+        const int32_t lastEven = j1 < half ? m : m - 1;
+        const int16_t* sj = s + j0;
+        const int16_t* dj = d + j0;
+        for (int32_t t = 1; t <= lastEven; ++t) even[t] = store16(sj[t] - divTrunc(dj[t - 1] + dj[t], 4));
+        const int32_t pairs = j1 < half ? m : m - 1;  // odds with an even on each side
+        for (int32_t t = 0; t < pairs; ++t) odd[t] = store16(divTrunc(even[t] + even[t + 1], 2) + dj[t]);
+        if (j1 == half) odd[m - 1] = store16(even[m - 1] + d[half - 1]);  // mirrored last even
+        int16_t* o = out + 2 * j0;
+        for (int32_t t = 0; t < m; ++t) {
+            o[2 * t] = even[t];
+            o[2 * t + 1] = odd[t];
+        }
+        even[0] = even[m];
     }
-    out[2 * half - 1] = store16(out[2 * half - 2] + d[half - 1]);
 }
 
 namespace {
