@@ -77,7 +77,7 @@ std::vector<xm::Instrument> instruments() {
     bass.finetune = kCycleFinetune;
     bass.sample = synth::singleCycle(64, saw, 118.0);
     bass.loopLength = 64;
-    bass.volume = 44;
+    bass.volume = 36;
     bass.volumeEnvelope = envelope({{0, 64}, {3, 46}, {10, 34}, {12, 0}}, 2);
 
     // Pads: each tone a soft saw of five harmonics; tones in just ratios so that
@@ -89,7 +89,7 @@ std::vector<xm::Instrument> instruments() {
     major.finetune = kCycleFinetune;
     major.sample = synth::chordCycle(128, {4, 5, 6, 8}, soft, 118.0);
     major.loopLength = 128;
-    major.volume = 30;
+    major.volume = 38;
     major.volumeEnvelope = padEnvelope;
     major.vibratoDepth = 2;
     major.vibratoRate = 9;
@@ -107,7 +107,7 @@ std::vector<xm::Instrument> instruments() {
     lead.finetune = kCycleFinetune;
     lead.sample = synth::singleCycle(32, pulse, 118.0);
     lead.loopLength = 32;
-    lead.volume = 34;
+    lead.volume = 42;
     lead.panning = 104;
     lead.volumeEnvelope = envelope({{0, 64}, {3, 56}, {14, 44}, {18, 0}}, 2);
     lead.vibratoSweep = 48;
