@@ -1,21 +1,22 @@
 #include "Timer.h"
 
+#include <chrono>
+
 #include "win32.h"
 
-Timer::Timer() {
+Timer::Timer() : steadyClock(false), lastCount(0) {
     LARGE_INTEGER frequency;
+    frequency.QuadPart = 0;
     if (!QueryPerformanceFrequency(&frequency)) frequency.QuadPart = 0;
     ticksPerSecond = frequency.QuadPart;
     if (ticksPerSecond <= 0) {
-        // Without a usable counter frequency the quotients below would be infinite or
-        // not a number. Count in the counter's own units instead: times stay finite,
-        // and on a counter that is not running at all every delta is simply 0.
-        ticksPerSecond = 1;
+        // Dividing by it would give infinite or not-a-number times.
+        steadyClock = true;
+        ticksPerSecond = 1000000000;
     }
 
-    LARGE_INTEGER count;
-    if (!QueryPerformanceCounter(&count)) count.QuadPart = 0;
-    startTime = static_cast<float>(static_cast<double>(count.QuadPart) / static_cast<double>(ticksPerSecond));
+    const int64_t count = readCounter();
+    startTime = static_cast<float>(static_cast<double>(count) / static_cast<double>(ticksPerSecond));
 
     fpsInterval = 0.1f;
     const double t = now();
@@ -28,10 +29,20 @@ Timer::Timer() {
     fps = 0.0f;
 }
 
-double Timer::now() {
+int64_t Timer::readCounter() {
+    if (steadyClock) {
+        const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+        lastCount = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count();
+        return lastCount;
+    }
     LARGE_INTEGER count;
-    if (!QueryPerformanceCounter(&count)) count.QuadPart = 0;
-    return static_cast<double>(count.QuadPart) / static_cast<double>(ticksPerSecond) - startTime;
+    if (QueryPerformanceCounter(&count)) lastCount = count.QuadPart;
+    return lastCount;
+}
+
+double Timer::now() {
+    const int64_t count = readCounter();
+    return static_cast<double>(count) / static_cast<double>(ticksPerSecond) - startTime;
 }
 
 void Timer::update() {
