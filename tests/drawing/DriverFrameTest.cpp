@@ -26,6 +26,12 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
 
+// Leak-checker exception (ASan builds): the driver keeps what it creates until the
+// process ends, by design (the decoded pictures, the font, the music player), so
+// what WinMain allocates is exempt here; the parts it calls are checked for leaks
+// in their own test executables.
+extern "C" const char* __lsan_default_suppressions() { return "leak:WinMain\n"; }
+
 namespace {
 
 using drawingTest::describe;
@@ -53,6 +59,11 @@ protected:
     void TearDown() override {
         recordingGl::setAfterCall({});
         for (int id : {186, 187, 190, 189}) drawingTest::setPictureMissing(id, false);
+        // The next run makes new ones.
+        delete static_cast<GLServer*>(gfx);
+        gfx = nullptr;
+        delete timer;
+        timer = nullptr;
     }
 
     // Runs WinMain for two frames: the clock moves 0.02 s during the first, and
@@ -182,6 +193,7 @@ TEST_F(DriverFrames, FirstTwoFramesDrawInOrder) {
 
 TEST_F(DriverFrames, AMissingPictureEndsTheRunWithAMessage) {
     for (int id : {186, 187, 190, 189}) {
+        TearDown();
         SetUp();
         drawingTest::setPictureMissing(id, true);
         EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 1) << id;
