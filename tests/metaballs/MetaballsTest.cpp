@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "CallLog.h"
 #include "CubeGeometry.h"
 #include "Metaballs.h"
@@ -357,6 +358,14 @@ TEST_F(MetaballsTest, SurfaceIsClosedAwayFromTheGridBorder) {
         // up to rounding (they may walk the edge from opposite ends).
         EXPECT_LT(apart, 1e-6f) << "clock " << clock;
     }
+}
+
+TEST_F(MetaballsTest, UpdateAllocatesNothing) {
+    recordingGl::setRecording(false);  // the call log itself would allocate
+    Metaballs effect(n);
+    const uint64_t before = allocationCount();
+    for (float dt : {0.0f, 0.016f, 0.4f, 2.5f, 60.0f}) effect.update(dt, 0.1f);
+    EXPECT_EQ(allocationCount() - before, 0u);
 }
 
 TEST_F(MetaballsTest, GridsTooSmallForACellDrawNothing) {
