@@ -1,7 +1,7 @@
 // Whole pictures through encodePicture and the intro's decodeWko.
 #include "BitStream.h"
 #include "PictureCompare.h"
-#include "TestPictures.h"
+#include "TestSupport.h"
 #include "WkoEncoder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // worked example, and round trips that must consume exactly the bits written.
 #include "GroupEncoder.h"
 #include "RateControl.h"
-#include "TestPictures.h"
+#include "TestSupport.h"
 #include "WkoPicture.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using wkoenctest::ByteSink;
 
 using wkoenc::BitSink;
 using wkoenc::encodeGroup;
@@ -25,19 +27,6 @@ public:
     std::string text;
 };
 
-// Collects bits into bytes, most significant bit first, as readBits consumes them.
-class ByteSink : public BitSink {
-public:
-    void put(uint32_t bits, int count) override {
-        for (int i = count - 1; i >= 0; --i) {
-            if (total % 8 == 0) bytes.push_back(0);
-            if ((bits >> i) & 1) bytes.back() |= uint8_t(0x80 >> (total % 8));
-            ++total;
-        }
-    }
-    std::vector<uint8_t> bytes;
-    int32_t total = 0;
-};
 
 // Decodes one group from the bits and reports how many bits were left unread
 // (negative when the decoder read past them).

@@ -2,7 +2,7 @@
 // back for that many bits, and the budget search must fill the budget well.
 #include "GroupEncoder.h"
 #include "RateControl.h"
-#include "TestPictures.h"
+#include "TestSupport.h"
 #include "WkoPicture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using wkoenctest::ByteSink;
 
 using wkoenc::GroupCoding;
 
@@ -26,18 +28,6 @@ std::vector<int16_t> bandLike(int32_t count, uint32_t seed, int32_t scale) {
     return v;
 }
 
-class ByteSink : public wkoenc::BitSink {
-public:
-    void put(uint32_t bits, int count) override {
-        for (int i = count - 1; i >= 0; --i) {
-            if (total % 8 == 0) bytes.push_back(0);
-            if ((bits >> i) & 1) bytes.back() |= uint8_t(0x80 >> (total % 8));
-            ++total;
-        }
-    }
-    std::vector<uint8_t> bytes;
-    int64_t total = 0;
-};
 
 TEST(RateControl, HullPointsAreWhatTheDecoderGetsBackForTheirBits) {
     const int32_t count = 3000;
@@ -63,7 +53,7 @@ TEST(RateControl, HullPointsAreWhatTheDecoderGetsBackForTheirBits) {
         EXPECT_EQ(sink.total, c.bits);
 
         std::vector<int16_t> decoded(count);
-        BitStream* stream = openBitStream(sink.bytes.data(), "rm", int32_t(sink.total));
+        BitStream* stream = openBitStream(sink.bytes.data(), "rm", sink.total);
         decodeGroup(decoded.data(), count, 0, stream);
         closeBitStream(stream, nullptr);
         double distortion = 0;

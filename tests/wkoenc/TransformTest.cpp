@@ -2,7 +2,7 @@
 // every 16-bit plane must come back exactly, wrapped values included.
 #include "ForwardTransform.h"
 #include "PlaneLayout.h"
-#include "TestPictures.h"
+#include "TestSupport.h"
 #include "WkoTransform.h"
 
 #include <gtest/gtest.h>

@@ -178,32 +178,11 @@ Rgb backgroundAt(double X, double Y) {
     return c * (1 - 0.18 * side * side - 0.12 * smoothstep(0.75, 1.0, Y));
 }
 
-uint8_t toByte(double v) { return uint8_t(std::lround(clamp01(v) * 255)); }
-
 }  // namespace
 
 wkoenc::Picture renderBackground(int width, int height, int samples) {
-    wkoenc::Picture p;
-    p.width = width;
-    p.height = height;
-    p.channels = 3;
-    p.samples.resize(size_t(width) * height * 3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            Rgb sum;
-            for (int sy = 0; sy < samples; ++sy)
-                for (int sx = 0; sx < samples; ++sx) {
-                    const double X = 2.0 * (x + (sx + 0.5) / samples) / width;
-                    const double Y = (y + (sy + 0.5) / samples) / height;
-                    sum = sum + backgroundAt(X, Y);
-                }
-            sum = sum * (1.0 / (samples * samples));
-            uint8_t* out = &p.samples[(size_t(y) * width + x) * 3];
-            out[0] = toByte(sum.r);
-            out[1] = toByte(sum.g);
-            out[2] = toByte(sum.b);
-        }
-    return p;
+    return renderPicture(width, height, samples,
+                         [](double u, double v) { return backgroundAt(2 * u, v); });
 }
 
 wkoenc::Picture backgroundHalf(const wkoenc::Picture& panorama, bool right) {

@@ -1,6 +1,7 @@
 #include "Scenes.h"
 #include "Shading.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace genpictures {
@@ -92,41 +93,22 @@ Rgb environmentAt(const Direction& d) {
     return c;
 }
 
-uint8_t toByte(double v) { return uint8_t(std::lround(clamp01(v) * 255)); }
-
 }  // namespace
 
 wkoenc::Picture renderEnvironment(int size, int samples) {
-    wkoenc::Picture p;
-    p.width = p.height = size;
-    p.channels = 3;
-    p.samples.resize(size_t(size) * size * 3);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            Rgb sum;
-            for (int sy = 0; sy < samples; ++sy)
-                for (int sx = 0; sx < samples; ++sx) {
-                    // The sphere map's (s, t): s to the right, t up (the picture's top
-                    // row is t = 1, as the intro's textures are uploaded bottom-up).
-                    double nx = 2.0 * (x + (sx + 0.5) / samples) / size - 1;
-                    double ny = 1 - 2.0 * (y + (sy + 0.5) / samples) / size;
-                    const double r = std::hypot(nx, ny);
-                    if (r > 0.9995) {
-                        nx *= 0.9995 / r;
-                        ny *= 0.9995 / r;
-                    }
-                    const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
-                    // The mirror direction of a view ray along -z off that normal.
-                    const Direction d{2 * nz * nx, 2 * nz * ny, 2 * nz * nz - 1};
-                    sum = sum + environmentAt(d);
-                }
-            sum = sum * (1.0 / (samples * samples));
-            uint8_t* out = &p.samples[(size_t(y) * size + x) * 3];
-            out[0] = toByte(sum.r);
-            out[1] = toByte(sum.g);
-            out[2] = toByte(sum.b);
+    return renderPicture(size, size, samples, [](double u, double v) {
+        // The sphere map's (s, t): s to the right, t up (the picture's top row is
+        // t = 1, as the intro's textures are uploaded bottom-up).
+        double nx = 2 * u - 1, ny = 1 - 2 * v;
+        const double r = std::hypot(nx, ny);
+        if (r > 0.9995) {
+            nx *= 0.9995 / r;
+            ny *= 0.9995 / r;
         }
-    return p;
+        const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
+        // The mirror direction of a view ray along -z off that normal.
+        return environmentAt(Direction{2 * nz * nx, 2 * nz * ny, 2 * nz * nz - 1});
+    });
 }
 
 }  // namespace genpictures

@@ -3,6 +3,8 @@
 // but its arguments, so the pictures come out the same on every run.
 #pragma once
 
+#include "PngFile.h"
+
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -89,6 +91,32 @@ inline double fbm(double x, double y, uint32_t seed, int octaves, double gain = 
         if (period > 0) period *= 2;
     }
     return sum / total;
+}
+
+// Renders a width x height RGB picture with samples x samples supersampling:
+// colourAt(u, v) gives the colour at u, v in [0, 1) across and down the picture.
+template <class ColourAt>
+wkoenc::Picture renderPicture(int width, int height, int samples, ColourAt colourAt) {
+    wkoenc::Picture p;
+    p.width = width;
+    p.height = height;
+    p.channels = 3;
+    p.samples.resize(size_t(width) * height * 3);
+    auto toByte = [](double v) { return uint8_t(std::lround(clamp01(v) * 255)); };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Rgb sum;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx)
+                    sum = sum + colourAt((x + (sx + 0.5) / samples) / width,
+                                         (y + (sy + 0.5) / samples) / height);
+            sum = sum * (1.0 / (samples * samples));
+            uint8_t* out = &p.samples[(size_t(y) * width + x) * 3];
+            out[0] = toByte(sum.r);
+            out[1] = toByte(sum.g);
+            out[2] = toByte(sum.b);
+        }
+    return p;
 }
 
 }  // namespace genpictures

@@ -1,12 +1,14 @@
-// Deterministic pictures for the encoder tests: smooth shading with a few hard edges
-// and some grain, like a small photograph, so that every band of the transform has
-// work to do.
+// Helpers of the encoder tests: deterministic pictures (smooth shading with a few
+// hard edges and some grain, like a small photograph, so that every band of the
+// transform has work to do) and a bit sink that keeps the bits as bytes.
 #pragma once
 
+#include "GroupEncoder.h"
 #include "PngFile.h"
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace wkoenctest {
 
@@ -42,5 +44,19 @@ inline wkoenc::Picture testPicture(int32_t width, int32_t height, int32_t channe
             }
     return p;
 }
+
+// Collects bits into bytes, most significant bit first, as readBits consumes them.
+class ByteSink : public wkoenc::BitSink {
+public:
+    void put(uint32_t bits, int count) override {
+        for (int i = count - 1; i >= 0; --i) {
+            if (total % 8 == 0) bytes.push_back(0);
+            if ((bits >> i) & 1) bytes.back() |= uint8_t(0x80 >> (total % 8));
+            ++total;
+        }
+    }
+    std::vector<uint8_t> bytes;
+    int32_t total = 0;
+};
 
 }  // namespace wkoenctest
