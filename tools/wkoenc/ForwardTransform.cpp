@@ -1,5 +1,7 @@
 #include "ForwardTransform.h"
 
+#include "WkoArithmetic.h"
+
 #include <vector>
 
 namespace wkoenc {
@@ -11,13 +13,13 @@ void forwardLift(int16_t* out, const int16_t* in, int32_t n) {
     // Details first: each odd sample minus the truncated mean of its even neighbours;
     // the last odd sample has only its left neighbour (the decoder mirrors it).
     for (int32_t j = 0; j + 1 < half; ++j)
-        d[j] = wrap16(in[2 * j + 1] - (in[2 * j] + in[2 * j + 2]) / 2);
-    d[half - 1] = wrap16(in[n - 1] - in[n - 2]);
+        d[j] = wko::store16(in[2 * j + 1] - (in[2 * j] + in[2 * j + 2]) / 2);
+    d[half - 1] = wko::store16(in[n - 1] - in[n - 2]);
     // Then the approximations from the stored (wrapped) details, so that the
     // decoder, which subtracts exactly these terms, recovers the even samples.
-    s[0] = wrap16(in[0] + d[0] / 2);
+    s[0] = wko::store16(in[0] + d[0] / 2);
     for (int32_t j = 1; j < half; ++j)
-        s[j] = wrap16(in[2 * j] + (d[j - 1] + d[j]) / 4);
+        s[j] = wko::store16(in[2 * j] + (d[j - 1] + d[j]) / 4);
 }
 
 void forwardTransform(int16_t* plane, int32_t W, int32_t H, int32_t levels) {

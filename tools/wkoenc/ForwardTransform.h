@@ -4,19 +4,13 @@
 //
 // Samples are signed 16-bit. Every sum and difference is formed in 32-bit arithmetic,
 // every division truncates toward zero, and every stored result keeps its low 16 bits
-// (wrap16). Because the decoder wraps the same way, the pair is exact for every
+// (wko::store16). Because the decoder wraps the same way, the pair is exact for every
 // input, not only for inputs whose coefficients stay in range.
 #pragma once
 
 #include <cstdint>
 
 namespace wkoenc {
-
-// The low 16 bits of v as a signed sample: the one place where a result wraps.
-inline int16_t wrap16(int32_t v) {
-    int32_t low = v & 0xFFFF;
-    return static_cast<int16_t>(low >= 0x8000 ? low - 0x10000 : low);
-}
 
 // One-dimensional forward lifting of n samples (n even, at least 2) from in to out,
 // which must not overlap: out[0 .. n/2) receives the approximation values, out[n/2 .. n)

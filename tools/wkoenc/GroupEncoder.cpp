@@ -1,5 +1,7 @@
 #include "GroupEncoder.h"
 
+#include "WkoTransform.h"
+
 #include <vector>
 
 namespace wkoenc {
@@ -13,22 +15,13 @@ int32_t magnitudeOf(int16_t v) { return v < 0 ? -static_cast<int32_t>(v) : v; }
 
 }  // namespace
 
-int32_t bitLengthOf(int32_t v) {
-    int32_t bits = 0;
-    while (v > 0) {
-        ++bits;
-        v >>= 1;
-    }
-    return bits;
-}
-
 int32_t passesNeeded(const int16_t* values, int32_t count) {
     int32_t largest = 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t m = magnitudeOf(values[i]);
         if (m > largest) largest = m;
     }
-    return bitLengthOf(largest);
+    return bitLength(largest);
 }
 
 bool encodeGroup(const int16_t* values, int32_t count, int32_t passes, int32_t exponent,
@@ -39,7 +32,7 @@ bool encodeGroup(const int16_t* values, int32_t count, int32_t passes, int32_t e
     // The pass in which each position becomes significant; `passes` for a zero.
     std::vector<uint8_t> firstPass(count);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t length = bitLengthOf(magnitudeOf(values[i]));
+        const int32_t length = bitLength(magnitudeOf(values[i]));
         if (length > passes) return false;
         firstPass[i] = static_cast<uint8_t>(passes - length);
     }

@@ -29,10 +29,6 @@ public:
     int64_t total = 0;
 };
 
-// Number of significant bits of v: 0 for v <= 0, else the index of the highest set
-// bit plus one.
-int32_t bitLengthOf(int32_t v);
-
 // The smallest number of passes that codes every value of the group: the bit length
 // of the largest magnitude (0 for an all-zero group).
 int32_t passesNeeded(const int16_t* values, int32_t count);

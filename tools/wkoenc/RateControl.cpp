@@ -1,7 +1,7 @@
 #include "RateControl.h"
 
-#include "ForwardTransform.h"
 #include "GroupEncoder.h"
+#include "WkoArithmetic.h"
 
 #include <algorithm>
 
@@ -51,7 +51,7 @@ int32_t reconstruct(int32_t quantised, int32_t exponent) {
     const int32_t q = 1 << exponent;
     const int32_t scaled = quantised > 0 ? 10 * quantised + 5 : 10 * quantised - 5;
     const int32_t product = int32_t(uint32_t(q) * uint32_t(scaled));
-    return wrap16(product / 10);
+    return wko::store16(product / 10);
 }
 
 void quantise(const int16_t* coefficients, int32_t count, int32_t exponent, int32_t zeroBin,
