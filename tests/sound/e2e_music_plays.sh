@@ -27,8 +27,10 @@ e2e_log "RMS $rms, peak $peak / -$low (full scale 1)"
 awk -v r="$rms" 'BEGIN { exit !(r > 0.03) }' || e2e_fail "the music is silent or nearly (RMS $rms)"
 awk -v p="$peak" -v l="$low" 'BEGIN { exit !(p < 0.98 && l < 0.98) }' || e2e_fail "the music clips (peak $peak / -$low)"
 
+escape=$(date +%s.%N)
 e2e_key "$win" Escape
 e2e_wait_exit 10 || e2e_fail "the intro did not end after Escape"
+e2e_log "ended $(awk -v a="$escape" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s after Escape"
 [ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT, expected 0"
 # The device was closed at shut-down: nothing more is written.
 after=$(stat -c %s "$pcm")
