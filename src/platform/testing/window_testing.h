@@ -22,6 +22,9 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "win32.h"
 
 namespace windowTest {
@@ -52,6 +55,11 @@ Script& script();
 // Back to the default script and a fresh desktop: no classes, windows, messages,
 // contexts; the display in its own mode; the cursor counter 0.
 void reset();
+
+// Called after every window call has been recorded (and has done its work), with
+// the call's name: a test can act "while" a program runs, e.g. press a key once
+// the window is shown. An empty function removes the hook; reset() does too.
+void setAfterCall(std::function<void(const std::string& name)> hook);
 
 // ---- input (queued as the system would deliver it, for the next PeekMessageA)
 

@@ -1,4 +1,5 @@
 // Test backend of the window calls; see testing/window_testing.h.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct TestState {
     HGLRC current = nullptr;
     HWND focus = nullptr;
     PIXELFORMATDESCRIPTOR lastRequest{};
+    std::function<void(const std::string&)> afterCall;
 };
 
 TestState& state() {
@@ -24,9 +26,24 @@ TestState& state() {
     return current;
 }
 
-void record(const char* name, std::vector<double> args = {}, std::string text = {}) {
-    callLog::record({name, std::move(args), std::move(text)});
-}
+// Records the call at once and runs the test's hook when the call returns.
+class Record {
+public:
+    Record(const char* name, std::vector<double> args = {}, std::string text = {}) : name_(name) {
+        callLog::record({name, std::move(args), std::move(text)});
+    }
+    ~Record() {
+        if (state().afterCall) {
+            const auto hook = state().afterCall;  // the hook may replace itself
+            hook(name_);
+        }
+    }
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+
+private:
+    std::string name_;
+};
 
 double handleGiven(const void* handle) { return handle ? 1.0 : 0.0; }
 
@@ -35,6 +52,8 @@ double handleGiven(const void* handle) { return handle ? 1.0 : 0.0; }
 namespace windowTest {
 
 Script& script() { return state().script; }
+
+void setAfterCall(std::function<void(const std::string& name)> hook) { state().afterCall = std::move(hook); }
 
 void reset() {
     windowShared::resetAll();
@@ -84,7 +103,7 @@ HGLRC currentContext() { return state().current; }
 }  // namespace windowTest
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
-    record("RegisterClassA", {},
+    Record call("RegisterClassA", {},
            windowClass && windowClass->lpszClassName && !IS_INTRESOURCE(windowClass->lpszClassName)
                ? windowClass->lpszClassName
                : "");
@@ -96,27 +115,27 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
-    record("UnregisterClassA", {}, className && !IS_INTRESOURCE(className) ? className : "");
+    Record call("UnregisterClassA", {}, className && !IS_INTRESOURCE(className) ? className : "");
     return windowShared::unregisterClass(className);
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    record("LoadCursorA", {static_cast<double>(reinterpret_cast<ULONG_PTR>(name))});
+    Record call("LoadCursorA", {static_cast<double>(reinterpret_cast<ULONG_PTR>(name))});
     return windowShared::predefinedCursor(instance, name);
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-    record("LoadIconA", {static_cast<double>(reinterpret_cast<ULONG_PTR>(name))});
+    Record call("LoadIconA", {static_cast<double>(reinterpret_cast<ULONG_PTR>(name))});
     return windowShared::predefinedIcon(instance, name);
 }
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     if (!mode) {
-        record("ChangeDisplaySettingsA");
+        Record call("ChangeDisplaySettingsA");
         state().mode = windowTest::DisplayMode{false, 0, 0, 0};
         return DISP_CHANGE_SUCCESSFUL;
     }
-    record("ChangeDisplaySettingsA",
+    Record call("ChangeDisplaySettingsA",
            {static_cast<double>(mode->dmPelsWidth), static_cast<double>(mode->dmPelsHeight),
             static_cast<double>(mode->dmBitsPerPel), static_cast<double>(flags)});
     const LONG result = state().script.fullscreenResult;
@@ -130,12 +149,12 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
 
 int WINAPI ShowCursor(BOOL show) {
     state().cursorCounter += show ? 1 : -1;
-    record("ShowCursor", {static_cast<double>(show)});
+    Record call("ShowCursor", {static_cast<double>(show)});
     return state().cursorCounter;
 }
 
 BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
-    record("AdjustWindowRectEx",
+    Record call("AdjustWindowRectEx",
            {static_cast<double>(style), static_cast<double>(menu), static_cast<double>(exStyle)});
     if (!rect || state().script.adjustWindowRectFails) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -147,7 +166,7 @@ BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND, HMENU, HINSTANCE instance,
                             LPVOID param) {
-    record("CreateWindowExA",
+    Record call("CreateWindowExA",
            {static_cast<double>(exStyle), static_cast<double>(style), static_cast<double>(x),
             static_cast<double>(y), static_cast<double>(width), static_cast<double>(height)},
            windowName ? windowName : "");
@@ -168,7 +187,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
-    record("DestroyWindow");
+    Record call("DestroyWindow");
     windowShared::Window* w = windowShared::findWindow(window);
     if (!w) return FALSE;
     if (state().focus == window) state().focus = nullptr;
@@ -177,7 +196,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
 }
 
 BOOL WINAPI ShowWindow(HWND window, int command) {
-    record("ShowWindow", {static_cast<double>(command)});
+    Record call("ShowWindow", {static_cast<double>(command)});
     windowShared::Window* w = windowShared::findWindow(window);
     if (!w) return FALSE;
     const BOOL wasVisible = w->visible ? TRUE : FALSE;
@@ -186,12 +205,12 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 }
 
 BOOL WINAPI SetForegroundWindow(HWND window) {
-    record("SetForegroundWindow");
+    Record call("SetForegroundWindow");
     return windowShared::findWindow(window) ? TRUE : FALSE;
 }
 
 HWND WINAPI SetFocus(HWND window) {
-    record("SetFocus");
+    Record call("SetFocus");
     if (window && !windowShared::findWindow(window)) return nullptr;
     const HWND previous = state().focus;
     state().focus = window;
@@ -199,20 +218,20 @@ HWND WINAPI SetFocus(HWND window) {
 }
 
 HDC WINAPI GetDC(HWND window) {
-    record("GetDC");
+    Record call("GetDC");
     if (state().script.getDCFails) return nullptr;
     windowShared::Window* w = windowShared::findWindow(window);
     return w ? w->dc : nullptr;
 }
 
 int WINAPI ReleaseDC(HWND window, HDC dc) {
-    record("ReleaseDC");
+    Record call("ReleaseDC");
     windowShared::Window* w = windowShared::findWindow(window);
     return (w && w->dc == dc) ? 1 : 0;
 }
 
 int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
-    record("ChoosePixelFormat",
+    Record call("ChoosePixelFormat",
            descriptor ? std::vector<double>{static_cast<double>(descriptor->cColorBits),
                                             static_cast<double>(descriptor->cDepthBits),
                                             static_cast<double>(descriptor->cStencilBits),
@@ -230,7 +249,7 @@ int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
 }
 
 int WINAPI DescribePixelFormat(HDC dc, int pixelFormat, UINT bytes, PIXELFORMATDESCRIPTOR* descriptor) {
-    record("DescribePixelFormat", {static_cast<double>(pixelFormat), static_cast<double>(bytes)});
+    Record call("DescribePixelFormat", {static_cast<double>(pixelFormat), static_cast<double>(bytes)});
     if (!windowShared::findWindowByDC(dc)) return 0;
     const int count = state().script.chosenPixelFormat > 0 ? state().script.chosenPixelFormat : 1;
     if (state().script.describeFails || pixelFormat < 1 || pixelFormat > count) {
@@ -247,7 +266,7 @@ int WINAPI DescribePixelFormat(HDC dc, int pixelFormat, UINT bytes, PIXELFORMATD
 }
 
 BOOL WINAPI SetPixelFormat(HDC dc, int pixelFormat, const PIXELFORMATDESCRIPTOR*) {
-    record("SetPixelFormat", {static_cast<double>(pixelFormat)});
+    Record call("SetPixelFormat", {static_cast<double>(pixelFormat)});
     windowShared::Window* w = windowShared::findWindowByDC(dc);
     if (!w) return FALSE;
     if (state().script.setPixelFormatFails || pixelFormat < 1 ||
@@ -260,12 +279,12 @@ BOOL WINAPI SetPixelFormat(HDC dc, int pixelFormat, const PIXELFORMATDESCRIPTOR*
 }
 
 BOOL WINAPI SwapBuffers(HDC dc) {
-    record("SwapBuffers");
+    Record call("SwapBuffers");
     return windowShared::findWindowByDC(dc) ? TRUE : FALSE;
 }
 
 HGLRC WINAPI wglCreateContext(HDC dc) {
-    record("wglCreateContext");
+    Record call("wglCreateContext");
     windowShared::Window* w = windowShared::findWindowByDC(dc);
     if (!w) return nullptr;
     if (state().script.createContextFails || w->pixelFormat == 0) {
@@ -278,7 +297,7 @@ HGLRC WINAPI wglCreateContext(HDC dc) {
 }
 
 BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC context) {
-    record("wglMakeCurrent", {handleGiven(dc), handleGiven(context)});
+    Record call("wglMakeCurrent", {handleGiven(dc), handleGiven(context)});
     if (!context) {
         state().current = nullptr;
         return TRUE;
@@ -293,7 +312,7 @@ BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC context) {
 }
 
 BOOL WINAPI wglDeleteContext(HGLRC context) {
-    record("wglDeleteContext");
+    Record call("wglDeleteContext");
     if (state().contexts.erase(context) == 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -304,26 +323,26 @@ BOOL WINAPI wglDeleteContext(HGLRC context) {
 
 BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
     const BOOL found = windowShared::peekMessage(msg, window, filterMin, filterMax, remove);
-    record("PeekMessageA", {found ? static_cast<double>(msg->message) : -1.0});
+    Record call("PeekMessageA", {found ? static_cast<double>(msg->message) : -1.0});
     return found;
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {
-    record("TranslateMessage", {msg ? static_cast<double>(msg->message) : -1.0});
+    Record call("TranslateMessage", {msg ? static_cast<double>(msg->message) : -1.0});
     return FALSE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
-    record("DispatchMessageA", {msg ? static_cast<double>(msg->message) : -1.0});
+    Record call("DispatchMessageA", {msg ? static_cast<double>(msg->message) : -1.0});
     return windowShared::dispatchMessage(msg);
 }
 
 void WINAPI PostQuitMessage(int exitCode) {
-    record("PostQuitMessage", {static_cast<double>(exitCode)});
+    Record call("PostQuitMessage", {static_cast<double>(exitCode)});
     windowShared::postQuit(exitCode);
 }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    record("DefWindowProcA", {static_cast<double>(message)});
+    Record call("DefWindowProcA", {static_cast<double>(message)});
     return windowShared::defaultWindowProcedure(window, message, wParam, lParam);
 }

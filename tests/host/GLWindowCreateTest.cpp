@@ -1,0 +1,242 @@
+// GLWindow::create against the test backend: the default mode, fullscreen and its
+// refusal, the pixel-format test, each failing step, and what a failed attempt
+// leaves behind.
+#include "HostFixture.h"
+
+using hostTest::boxTexts;
+using hostTest::countCalls;
+using hostTest::findCall;
+using hostTest::Host;
+
+namespace {
+
+const std::vector<double>& argsOf(const std::string& name) {
+    static const std::vector<double> none;
+    const int index = findCall(name);
+    return index < 0 ? none : callLog::calls()[static_cast<size_t>(index)].args;
+}
+
+constexpr double kWindowedStyle = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr double kWindowedExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+constexpr double kRequestedFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+
+}  // namespace
+
+TEST_F(Host, DefaultModeIsA640x480WindowWith32BitColour16BitDepthNoStencil) {
+    ASSERT_TRUE(window->create());
+
+    EXPECT_EQ(findCall("ChangeDisplaySettingsA"), -1);
+    EXPECT_FALSE(server->fullscreen);
+    // exStyle, style, x, y, width, height; the title is the class name.
+    EXPECT_EQ(argsOf("CreateWindowExA"),
+              (std::vector<double>{kWindowedExStyle, kWindowedStyle, 0, 0, 640, 480}));
+    EXPECT_EQ(callLog::calls()[static_cast<size_t>(findCall("CreateWindowExA"))].text, "check");
+    // colour, depth, stencil, aux buffers, flags
+    EXPECT_EQ(argsOf("ChoosePixelFormat"), (std::vector<double>{32, 16, 0, 0, kRequestedFlags}));
+    EXPECT_EQ(argsOf("DescribePixelFormat"), (std::vector<double>{1, 40}));
+    EXPECT_EQ(argsOf("LoadCursorA"), (std::vector<double>{32512}));
+    EXPECT_EQ(argsOf("LoadIconA"), (std::vector<double>{32517}));
+
+    const PIXELFORMATDESCRIPTOR& pfd = window->pixelFormatDescriptor;
+    EXPECT_EQ(pfd.nSize, 40);
+    EXPECT_EQ(pfd.nVersion, 1);
+    EXPECT_EQ(pfd.iPixelType, PFD_TYPE_RGBA);
+    EXPECT_EQ(pfd.iLayerType, PFD_MAIN_PLANE);
+    EXPECT_EQ(pfd.cAuxBuffers, 0);
+    EXPECT_EQ(window->windowClass.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW | CS_OWNDC));
+    EXPECT_STREQ(window->windowClass.lpszClassName, "check");
+
+    // Shown, in front, focused, with the context current.
+    EXPECT_TRUE(windowTest::windowVisible(window->hwnd));
+    EXPECT_EQ(windowTest::currentContext(), window->hglrc);
+    const std::vector<std::string> tail = {"SetPixelFormat", "wglCreateContext", "wglMakeCurrent",
+                                           "ShowWindow", "SetForegroundWindow", "SetFocus"};
+    std::vector<std::string> names = callLog::names();
+    ASSERT_GE(names.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<long>(tail.size()), names.end()), tail);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(Host, DialogModeReachesWindowAndPixelFormat) {
+    window->setMode(1024, 768, 16);
+    window->stencilBits = 8;
+    ASSERT_TRUE(window->create());
+    EXPECT_EQ(argsOf("CreateWindowExA"),
+              (std::vector<double>{kWindowedExStyle, kWindowedStyle, 0, 0, 1024, 768}));
+    EXPECT_EQ(argsOf("ChoosePixelFormat"), (std::vector<double>{16, 16, 8, 0, kRequestedFlags}));
+}
+
+TEST_F(Host, AcceptedFullscreenIsAPopupWithHiddenCursorUntilDestroy) {
+    server->fullscreen = true;
+    window->setMode(800, 600, 32);
+    ASSERT_TRUE(window->create());
+
+    EXPECT_EQ(argsOf("ChangeDisplaySettingsA"), (std::vector<double>{800, 600, 32, CDS_FULLSCREEN}));
+    EXPECT_EQ(window->displayMode.dmSize, 148);
+    EXPECT_EQ(window->displayMode.dmFields, static_cast<DWORD>(DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT));
+    EXPECT_TRUE(server->fullscreen);
+    EXPECT_EQ(argsOf("CreateWindowExA"),
+              (std::vector<double>{WS_EX_APPWINDOW, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 800, 600}));
+    EXPECT_EQ(windowTest::cursorCounter(), -1);
+
+    window->destroy();
+    EXPECT_FALSE(windowTest::displayMode().changed);
+    EXPECT_EQ(windowTest::cursorCounter(), 0);
+}
+
+TEST_F(Host, RefusedFullscreenFallsBackToAWindowAndLeavesTheModeAlone) {
+    windowTest::script().fullscreenResult = DISP_CHANGE_BADMODE;
+    server->fullscreen = true;
+    ASSERT_TRUE(window->create());
+
+    EXPECT_NE(logText().find("Can't set fullscreen, falling back to windowed mode"), std::string::npos);
+    EXPECT_FALSE(server->fullscreen);
+    EXPECT_EQ(argsOf("CreateWindowExA"),
+              (std::vector<double>{kWindowedExStyle, kWindowedStyle, 0, 0, 640, 480}));
+    EXPECT_EQ(findCall("ShowCursor"), -1);
+    EXPECT_TRUE(boxTexts().empty());
+
+    callLog::clear();
+    window->destroy();
+    EXPECT_EQ(findCall("ChangeDisplaySettingsA"), -1);
+    EXPECT_EQ(findCall("ShowCursor"), -1);
+}
+
+// The generic flags of the described format decide.
+TEST_F(Host, PixelFormatTestByGenericFlags) {
+    const struct {
+        const char* what;
+        DWORD flags;
+        bool accepted;
+        const char* box;  // nullptr: none
+    } cases[] = {
+        {"hardware driver", 0, true, nullptr},
+        {"generic with acceleration", PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED, true, nullptr},
+        {"software only", PFD_GENERIC_FORMAT,
+         false, "The options you choosed are not hardware accelerated by your GFX Card"},
+        {"accelerated but not generic", PFD_GENERIC_ACCELERATED, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        windowTest::reset();
+        coreTest::reset();
+        windowTest::script().genericFlags = c.flags;
+        EXPECT_EQ(window->create(), c.accepted);
+        if (c.box) {
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{c.box});
+        } else {
+            EXPECT_TRUE(boxTexts().empty());
+        }
+        if (c.accepted) {
+            window->destroy();
+        }
+        // Whatever the outcome, the next attempt starts from scratch.
+        EXPECT_EQ(windowTest::windowCount(), 0);
+        EXPECT_FALSE(windowTest::classRegistered("check"));
+    }
+}
+
+TEST_F(Host, SoftwareOnlyFormatDestroysTheWindowBeforeTheBox) {
+    windowTest::script().genericFlags = PFD_GENERIC_FORMAT;
+    callLog::clear();
+    EXPECT_FALSE(window->create());
+
+    const int destroyed = findCall("DestroyWindow");
+    const int box = findCall("MessageBoxA");
+    ASSERT_GE(destroyed, 0);
+    ASSERT_GE(box, 0);
+    EXPECT_LT(destroyed, box);
+    // No context existed yet.
+    EXPECT_NE(logText().find(": Can't Delete Context\n"), std::string::npos);
+    EXPECT_EQ(logText().find("Cant't Release DC"), std::string::npos);
+    ASSERT_EQ(coreTest::messageBoxes().size(), 1u);
+    EXPECT_EQ(coreTest::messageBoxes()[0].caption, "Warning");
+    EXPECT_EQ(coreTest::messageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(coreTest::messageBoxes()[0].owner, nullptr);
+    EXPECT_EQ(window->hwnd, nullptr);
+    EXPECT_EQ(window->hdc, nullptr);
+}
+
+// Each step's failure: its box (caption "Warning", warning icon, no owner), false,
+// and nothing left over, so that the next attempt gets past "Can't register window
+// class" -- in a window and after a fullscreen switch alike.
+TEST_F(Host, EachFailingStepShowsItsBoxAndReleasesTheAttempt) {
+    const struct {
+        const char* box;
+        void (*breakStep)(windowTest::Script&);
+    } cases[] = {
+        {"Can't register window class", [](windowTest::Script& s) { s.registerClassFails = true; }},
+        {"Can't adjust WindoRec", [](windowTest::Script& s) { s.adjustWindowRectFails = true; }},
+        {"Can't create window", [](windowTest::Script& s) { s.createWindowFails = true; }},
+        {"Can't get DeviceContext", [](windowTest::Script& s) { s.getDCFails = true; }},
+        {"Can't choose Pixel Format\n", [](windowTest::Script& s) { s.chosenPixelFormat = 0; }},
+        {"Can't set pixel format", [](windowTest::Script& s) { s.setPixelFormatFails = true; }},
+        {"Can't create wgl DeviceContext", [](windowTest::Script& s) { s.createContextFails = true; }},
+        {"Can't make the wgl rendering context", [](windowTest::Script& s) { s.makeCurrentFails = true; }},
+    };
+    for (bool fullscreen : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.box << (fullscreen ? " (fullscreen)" : " (windowed)"));
+            windowTest::reset();
+            coreTest::reset();
+            server->fullscreen = fullscreen;
+            c.breakStep(windowTest::script());
+
+            EXPECT_FALSE(window->create());
+            ASSERT_EQ(coreTest::messageBoxes().size(), 1u);
+            EXPECT_EQ(coreTest::messageBoxes()[0].text, c.box);
+            EXPECT_EQ(coreTest::messageBoxes()[0].caption, "Warning");
+            EXPECT_EQ(coreTest::messageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
+            EXPECT_EQ(coreTest::messageBoxes()[0].owner, nullptr);
+            expectNothingLeft();
+            EXPECT_EQ(window->hwnd, nullptr);
+            EXPECT_EQ(window->hdc, nullptr);
+            EXPECT_EQ(window->hglrc, nullptr);
+
+            windowTest::script() = windowTest::Script();
+            coreTest::reset();
+            server->fullscreen = fullscreen;
+            EXPECT_TRUE(window->create());
+            EXPECT_TRUE(boxTexts().empty());
+            window->destroy();
+        }
+    }
+}
+
+TEST_F(Host, SecondDestroyWarnsAboutWindowAndClass) {
+    for (bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "fullscreen" : "windowed");
+        windowTest::reset();
+        freshServer();
+        server->fullscreen = fullscreen;
+        ASSERT_TRUE(window->create());
+        window->destroy();
+        const std::string before = logText();
+        EXPECT_EQ(before.find("Can't destroy window"), std::string::npos);
+
+        callLog::clear();
+        window->destroy();
+        const std::string added = logText().substr(before.size());
+        EXPECT_NE(added.find(": Can't destroy window\n"), std::string::npos) << added;
+        EXPECT_NE(added.find(": Can't unregister class\n"), std::string::npos) << added;
+        EXPECT_EQ(added.find("Can't Delete Context"), std::string::npos) << added;
+        EXPECT_EQ(added.rfind("WARN: ", 0), 0u) << added;
+        // Still fullscreen by the server's flag: the mode and cursor are restored again.
+        EXPECT_EQ(countCalls("ChangeDisplaySettingsA"), fullscreen ? 1 : 0);
+        EXPECT_EQ(countCalls("ShowCursor"), fullscreen ? 1 : 0);
+        EXPECT_EQ(findCall("DestroyWindow"), -1);
+    }
+}
+
+TEST_F(Host, DestroyReleasesInOrder) {
+    ASSERT_TRUE(window->create());
+    callLog::clear();
+    window->destroy();
+    // DefWindowProcA: WM_DESTROY, sent to the procedure by DestroyWindow.
+    EXPECT_EQ(callLog::names(), (std::vector<std::string>{"wglMakeCurrent", "wglDeleteContext", "ReleaseDC",
+                                                          "DestroyWindow", "DefWindowProcA",
+                                                          "UnregisterClassA"}));
+    EXPECT_EQ(callLog::calls()[0].args, (std::vector<double>{1, 0}));  // (hdc, NULL)
+    expectNothingLeft();
+    EXPECT_EQ(logText(), "");
+}
