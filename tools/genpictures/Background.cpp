@@ -172,10 +172,10 @@ Rgb water(double X, double Y) {
 }
 
 Rgb backgroundAt(double X, double Y) {
-    Rgb c = Y < kHorizon ? land(X, Y) : water(X, Y);
-    // A gentle darkening towards the left and right ends and the bottom.
-    const double side = std::abs(X - 1.0);
-    return c * (1 - 0.18 * side * side - 0.12 * smoothstep(0.75, 1.0, Y));
+    const Rgb c = Y < kHorizon ? land(X, Y) : water(X, Y);
+    // A gentle darkening towards the bottom. (None towards the sides: the outer edges
+    // must resemble the middle, see backgroundHalf.)
+    return c * (1 - 0.12 * smoothstep(0.75, 1.0, Y));
 }
 
 }  // namespace
@@ -196,15 +196,14 @@ wkoenc::Picture backgroundHalf(const wkoenc::Picture& panorama, bool right) {
         for (int x = 0; x < half.width; ++x)
             for (int c = 0; c < 3; ++c)
                 half.samples[(size_t(y) * half.width + x) * 3 + c] = panorama.at(x0 + x, y, c);
-    // The outer edge column becomes the seam column, the one next to it halfway.
+    // The outer edge column becomes the seam column: at 1024 x 768 that shows as two
+    // pixels at the border of the view instead of a line down its middle.
     const int seam = right ? 0 : half.width - 1;
     const int edge = right ? half.width - 1 : 0;
-    const int inner = right ? half.width - 2 : 1;
     for (int y = 0; y < half.height; ++y)
         for (int c = 0; c < 3; ++c) {
             uint8_t* row = &half.samples[size_t(y) * half.width * 3];
             row[edge * 3 + c] = row[seam * 3 + c];
-            row[inner * 3 + c] = uint8_t((row[inner * 3 + c] + row[seam * 3 + c] + 1) / 2);
         }
     return half;
 }

@@ -57,10 +57,10 @@ double hills(double azimuth) {
 // unit below the eye that fades with distance (it would only alias further out).
 Rgb ground(const Direction& d) {
     const double g = -d.y;  // 0 at the horizon, 1 straight down
-    Rgb c = ramp(g, {{0.00, rgb255(150, 96, 110)},
-                     {0.06, rgb255(80, 50, 74)},
-                     {0.30, rgb255(38, 26, 46)},
-                     {1.00, rgb255(12, 10, 20)}});
+    Rgb c = ramp(g, {{0.00, rgb255(176, 112, 124)},
+                     {0.06, rgb255(112, 72, 98)},
+                     {0.30, rgb255(66, 46, 76)},
+                     {1.00, rgb255(30, 24, 44)}});
     const double px = d.x / g, pz = d.z / g;
     const double distance = std::sqrt(px * px + pz * pz);
     auto line = [](double v, double width) {
