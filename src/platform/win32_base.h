@@ -21,9 +21,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// Calling conventions mean nothing here; gl.h may have defined APIENTRY already.
+#ifndef WINAPI
 #define WINAPI
+#endif
+#ifndef CALLBACK
 #define CALLBACK
+#endif
+#ifndef APIENTRY
 #define APIENTRY
+#endif
 
 typedef int BOOL;
 typedef unsigned char BYTE;
