@@ -105,6 +105,25 @@ public:
         }
     }
 
+    // Turns every value into its signed, dequantised form. Only blocks that hold a
+    // significant position can hold anything but 0, and 0 stays 0.
+    void finish(int16_t* values, int32_t q) const {
+        const int32_t blocks = blockCount();
+        for (int32_t w = 0; w * 64 < blocks; ++w) {
+            for (uint64_t set = summary_[w]; set; set &= set - 1) {
+                const int32_t block = w * 64 + __builtin_ctzll(set);
+                const int32_t start = block << shift_;
+                const int32_t end = blockEnd(block);
+                for (int32_t i = start; i < end; ++i) {
+                    const int32_t magnitude = v_[i] & magnitudeMask;
+                    const int32_t negative = v_[i] >> 15;  // 0 or 1
+                    values[i] = store16((magnitude ^ -negative) + negative);  // negated when negative
+                }
+                dequantise(values + start, end - start, q);
+            }
+        }
+    }
+
 private:
     static const int32_t summaryBits = 4096;
 
@@ -202,24 +221,17 @@ int32_t decodeGroup(int16_t* values, int32_t count, int32_t runExponent, BitStre
     // int16 and uint16 may alias: the pattern described above lives in the values.
     uint16_t* v = reinterpret_cast<uint16_t*>(values);
     const int32_t k = runExponent < 0 ? 0 : (runExponent > maxRunExponent ? maxRunExponent : runExponent);
-    {
-        BitReader in(stream);
-        GroupDecoder group(v, count, k, in);
-        int32_t remaining = count;
-        for (int32_t pass = 0; pass < passes; ++pass) {
-            const uint16_t top = static_cast<uint16_t>(1u << (passes - 1 - pass));
-            const int32_t found = remaining > 0 ? group.scan(remaining, top) : 0;
-            if (remaining < count) group.refine(top);
-            remaining -= found;
-        }
+    BitReader in(stream);
+    GroupDecoder group(v, count, k, in);
+    int32_t remaining = count;
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        const uint16_t top = static_cast<uint16_t>(1u << (passes - 1 - pass));
+        const int32_t found = remaining > 0 ? group.scan(remaining, top) : 0;
+        if (remaining < count) group.refine(top);
+        remaining -= found;
     }
-
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t magnitude = v[i] & magnitudeMask;
-        const int32_t negative = v[i] >> 15;  // 0 or 1
-        values[i] = store16((magnitude ^ -negative) + negative);  // negated when negative
-    }
-    dequantise(values, count, 1 << exponent);
+    in.finish();
+    group.finish(values, 1 << exponent);
     return count;
 }
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 const char* wkoStatusText(WkoStatus status) {
     switch (status) {
     case wkoOk: return "no error";
