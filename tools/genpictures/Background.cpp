@@ -42,10 +42,10 @@ double sunDisc(double X, double Y, Rgb* colour) {
     const double down = (Y - (kSunY - kSunRadius)) / (2 * kSunRadius);  // 0 top, 1 bottom
     *colour = ramp(down, {{0.0, rgb255(255, 250, 214)}, {0.5, rgb255(255, 206, 120)},
                           {1.0, rgb255(255, 132, 84)}});
-    if (down > 0.45) {
-        // Gaps that widen towards the bottom.
-        const double phase = (down - 0.45) * 9.0;
-        const double gap = 0.12 + 0.5 * (down - 0.45);
+    if (down > 0.5) {
+        // Gaps that widen towards the bottom, the thinnest still about two pixels.
+        const double phase = (down - 0.5) * 7.0;
+        const double gap = 0.26 + 0.6 * (down - 0.5);
         if (phase - std::floor(phase) < gap) return 0;
     }
     return 1;

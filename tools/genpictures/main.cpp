@@ -91,10 +91,10 @@ int main(int argc, char** argv) {
     }
     const wkoenc::Picture panorama = genpictures::renderBackground(512, 256, kSupersampling);
     const Output outputs[] = {
-        {"background_left", genpictures::backgroundHalf(panorama, false), 70},
-        {"background_right", genpictures::backgroundHalf(panorama, true), 70},
+        {"background_left", genpictures::backgroundHalf(panorama, false), 75},
+        {"background_right", genpictures::backgroundHalf(panorama, true), 75},
         // The metaballs bend and shrink the map, which hides finer detail.
-        {"environment", genpictures::renderEnvironment(256, kSupersampling), 60},
+        {"environment", genpictures::renderEnvironment(256, kSupersampling), 65},
     };
     for (const Output& out : outputs)
         if (!writeAll(directory, preview, out)) return 1;
