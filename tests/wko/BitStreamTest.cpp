@@ -1,4 +1,5 @@
 #include "BitStream.h"
+#include "WkoFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,10 @@ struct ReadStream {
     BitStream* stream;
 };
 
-std::string tempPath(const char* name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/wko_bitstream_" + std::to_string(::getpid()) + "_" + name;
-}
+using wkotest::tempPath;
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
+    ASSERT_TRUE(wkotest::writeFile(path, bytes)) << path;
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {

@@ -17,26 +17,9 @@ namespace {
 using wkotest::BitWriter;
 using wkotest::HeaderFields;
 
-// A stream of one group per channel with the given sample values (planes of
-// 2 x 2 or smaller sides have no transform, so coefficients are the samples).
-std::vector<uint8_t> samplesStream(HeaderFields h, const std::vector<std::vector<int32_t>>& channels) {
-    BitWriter w;
-    h.channels = static_cast<int32_t>(channels.size());
-    h.groups = 1;
-    h.baseExponent = h.log2Width + h.log2Height + 1;
-    wkotest::writeHeader(w, h);
-    for (const auto& values : channels) wkotest::encodeGroup(w, values, 0);
-    return w.bytes();
-}
-
-std::unique_ptr<Image> decodeBytes(const std::vector<uint8_t>& bytes, WkoStatus* status = nullptr) {
-    return std::unique_ptr<Image>(
-        decodeWkoWithStatus(bytes.data(), static_cast<int32_t>(bytes.size()), false, status));
-}
-
-std::vector<uint8_t> pixelsOf(const Image& image) {
-    return std::vector<uint8_t>(image.pixels, image.pixels + image.width * image.height * image.bitsPerPixel / 8);
-}
+using wkotest::decodeBytes;
+using wkotest::pixelsOf;
+using wkotest::samplesStream;
 
 TEST(WkoColour, FixedPointConversion) {
     struct Case { int16_t y, cb, cr, r, g, b; };
@@ -223,12 +206,8 @@ TEST(WkoDecode, FileAndMemorySourcesAgree) {
     h.log2Width = 1;
     h.log2Height = 1;
     const std::vector<uint8_t> bytes = samplesStream(h, {{10, 200, 30, 128}, {128, 40, 250, 3}, {90, 128, 7, 255}});
-    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                             "/wko_decoder_test_" + std::to_string(::getpid()) + ".wko";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    const std::string path = wkotest::tempPath("decoder.wko");
+    ASSERT_TRUE(wkotest::writeFile(path, bytes));
     std::unique_ptr<Image> fromFile(decodeWko(path.c_str(), 0, true));
     std::remove(path.c_str());
     auto fromMemory = decodeBytes(bytes);

@@ -4,6 +4,7 @@
 #include "WkoDecoder.h"
 #include "WkoEncoder.h"
 #include "PictureCompare.h"
+#include "WkoFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -100,12 +101,8 @@ TEST(WkoEncodedStreams, DamagedBitsDecodeOrAreRefusedSafely) {
 TEST(WkoEncodedStreams, FileAndMemoryDecodeAlike) {
     const wkoenc::Picture picture = photoLike(256, 256, 3);
     const std::vector<uint8_t> stream = encode(picture, 75);
-    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                             "/wko_encoded_" + std::to_string(::getpid()) + ".wko";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(stream.data(), 1, stream.size(), f);
-    std::fclose(f);
+    const std::string path = wkotest::tempPath("encoded.wko");
+    ASSERT_TRUE(wkotest::writeFile(path, stream));
     std::unique_ptr<Image> fromFile(decodeWko(path.c_str(), 0, true));
     std::remove(path.c_str());
     std::unique_ptr<Image> fromMemory(decodeWko(stream.data(), static_cast<int32_t>(stream.size()), false));

@@ -5,10 +5,15 @@
 #pragma once
 
 #include "BitStream.h"
+#include "WkoDecoder.h"
 #include "WkoTransform.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace wkotest {
@@ -119,6 +124,51 @@ inline void encodeGroup(BitWriter& w, const std::vector<int32_t>& values, int32_
         }
         insignificant.swap(still);
     }
+}
+
+// A picture whose planes have no transform (a side of 2 or less), so that the
+// coefficients are the samples: one group per channel holding the given values.
+inline std::vector<uint8_t> samplesStream(HeaderFields h, const std::vector<std::vector<int32_t>>& channels) {
+    BitWriter w;
+    h.channels = static_cast<int32_t>(channels.size());
+    h.groups = 1;
+    h.baseExponent = h.log2Width + h.log2Height + 1;
+    writeHeader(w, h);
+    for (const auto& values : channels) encodeGroup(w, values, 0);
+    return w.bytes();
+}
+
+inline HeaderFields planeHeader(bool ycbcr, int32_t log2Width, int32_t log2Height) {
+    HeaderFields h;
+    h.ycbcr = ycbcr;
+    h.log2Width = log2Width;
+    h.log2Height = log2Height;
+    return h;
+}
+
+// decodeWko over the first size bytes (all when size is -1).
+inline std::unique_ptr<Image> decodeBytes(const std::vector<uint8_t>& bytes, WkoStatus* status = nullptr,
+                                          int64_t size = -1) {
+    const int32_t n = static_cast<int32_t>(size < 0 ? static_cast<int64_t>(bytes.size()) : size);
+    return std::unique_ptr<Image>(decodeWkoWithStatus(bytes.data(), n, false, status));
+}
+
+inline std::vector<uint8_t> pixelsOf(const Image& image) {
+    return std::vector<uint8_t>(image.pixels,
+                                image.pixels + static_cast<size_t>(image.width) * image.height * (image.bitsPerPixel / 8));
+}
+
+// A path in the temporary folder that no other test process uses.
+inline std::string tempPath(const std::string& name) {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir ? dir : "/tmp") + "/wko_test_" + std::to_string(::getpid()) + "_" + name;
+}
+
+inline bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace wkotest

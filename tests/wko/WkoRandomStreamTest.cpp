@@ -47,9 +47,7 @@ std::vector<uint8_t> randomStream(const Shape& s, bool ycbcr, size_t bodyBytes, 
     return w.bytes();
 }
 
-std::unique_ptr<Image> decodeBytes(const std::vector<uint8_t>& bytes, size_t size) {
-    return std::unique_ptr<Image>(decodeWko(bytes.data(), static_cast<int32_t>(size), false));
-}
+using wkotest::decodeBytes;
 
 TEST(WkoRandomStreams, DecodeToTheHeadersShapeAndRepeat) {
     std::mt19937 rng(2024);
@@ -58,12 +56,12 @@ TEST(WkoRandomStreams, DecodeToTheHeadersShapeAndRepeat) {
             const bool ycbcr = (round & 1) != 0;
             const size_t body = round < 2 ? 0 : static_cast<size_t>(rng() % (round < 8 ? 64 : 20000));
             const std::vector<uint8_t> bytes = randomStream(s, ycbcr, body, rng);
-            auto first = decodeBytes(bytes, bytes.size());
+            auto first = decodeBytes(bytes);
             ASSERT_TRUE(first) << "shape " << (&s - shapes) << " round " << round;
             EXPECT_EQ(first->width, s.width ? s.width : 1 << s.log2W);
             EXPECT_EQ(first->height, s.height ? s.height : 1 << s.log2H);
             EXPECT_EQ(first->bitsPerPixel, 8 * s.channels);
-            auto second = decodeBytes(bytes, bytes.size());
+            auto second = decodeBytes(bytes);
             ASSERT_TRUE(second);
             const size_t n = static_cast<size_t>(first->width) * first->height * s.channels;
             ASSERT_EQ(0, std::memcmp(first->pixels, second->pixels, n)) << "not deterministic";
@@ -76,7 +74,7 @@ TEST(WkoRandomStreams, AnyPrefixOfAStreamDecodes) {
     const Shape s = {0, 0, 3, 6, 6, 3, 9};
     const std::vector<uint8_t> bytes = randomStream(s, true, 3000, rng);
     for (size_t size = 5; size < bytes.size(); size += 1 + rng() % 97) {
-        auto image = decodeBytes(bytes, size);
+        auto image = decodeBytes(bytes, nullptr, static_cast<int64_t>(size));
         ASSERT_TRUE(image) << size;
         EXPECT_EQ(image->width, 64);
     }

@@ -59,16 +59,7 @@ protected:
 
 std::vector<uint8_t> samplesStream(bool ycbcr, int32_t log2W, int32_t log2H,
                                    const std::vector<std::vector<int32_t>>& channels) {
-    BitWriter w;
-    HeaderFields h;
-    h.ycbcr = ycbcr;
-    h.channels = static_cast<int32_t>(channels.size());
-    h.log2Width = log2W;
-    h.log2Height = log2H;
-    h.baseExponent = log2W + log2H + 1;
-    wkotest::writeHeader(w, h);
-    for (const auto& values : channels) wkotest::encodeGroup(w, values, 0);
-    return w.bytes();
+    return wkotest::samplesStream(wkotest::planeHeader(ycbcr, log2W, log2H), channels);
 }
 
 std::vector<uint8_t> pngSamples(const std::string& file, int* width, int* height, int* colourType) {
