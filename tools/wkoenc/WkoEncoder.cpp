@@ -99,8 +99,7 @@ void writeHeader(BitSink& sink, int32_t flag, const PlaneLayout& layout, int32_t
 double qualitySlope(double quality) {
     quality = std::min(100.0, std::max(0.0, quality));
     if (quality >= 100.0) return 0.0;
-    // Quality 95 spends a bit wherever it removes at least 4 units of squared error;
-    // at that slope photographs come out near 45 dB, and at quality 75 near 39 dB.
+    // Quality 95 spends a bit wherever it removes at least 4 units of squared error.
     return 4.0 * std::exp2((95.0 - quality) / 10.0);
 }
 
