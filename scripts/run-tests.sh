@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, then builds and runs every test twice: a Release
+# build, then an AddressSanitizer + UndefinedBehaviorSanitizer build; then the
+# fuzz smoke runs with clang. Tests that need a display start their own Xvfb, so
+# none is needed here.
+#
+#   scripts/run-tests.sh            everything
+#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz
+#   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
+#   WERROR=0 scripts/run-tests.sh               warnings do not fail the build
+#
+# Build folders: build-tests, build-sanitize, build-fuzz (under the source root,
+# or under BUILD_ROOT=...). JOBS sets the parallelism (default: nproc).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_root=${BUILD_ROOT:-$root}
+jobs=${JOBS:-$(nproc)}
+stages=${STAGES:-release sanitize fuzz}
+werror=$([ "${WERROR:-1}" = 0 ] && echo OFF || echo ON)
+read -r -a ctest_extra <<<"${CTEST_ARGS:-}"
+
+"$root/scripts/setup.sh"
+
+run_ctest() {
+    local dir=$1
+    shift
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 --no-tests=error \
+        "$@" "${ctest_extra[@]}"
+}
+
+for stage in $stages; do
+    case $stage in
+    release)
+        echo "== Release build and tests" >&2
+        cmake -S "$root" -B "$build_root/build-tests" -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=ON \
+            -DINTRO_WERROR="$werror"
+        cmake --build "$build_root/build-tests" -j "$jobs"
+        run_ctest "$build_root/build-tests" -LE fuzz
+        ;;
+    sanitize)
+        echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests" >&2
+        cmake -S "$root" -B "$build_root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DINTRO_TESTS=ON -DINTRO_SANITIZE=ON -DINTRO_BENCH=OFF
+        cmake --build "$build_root/build-sanitize" -j "$jobs"
+        # Every finding fails its test: UBSan stops at the first report (the build
+        # also compiles with -fno-sanitize-recover), ASan aborts, and leaks count.
+        # The intro binary itself runs with leak detection off (tests/e2e/lib.sh):
+        # it keeps its long-lived objects until the process ends, by design.
+        ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1" \
+        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+            run_ctest "$build_root/build-sanitize" -LE fuzz
+        ;;
+    fuzz)
+        # libFuzzer targets (clang only), each run for a short while by its ctest
+        # entry with label "fuzz". Areas add their targets under fuzz/.
+        echo "== Fuzz smoke runs (clang, libFuzzer)" >&2
+        CC=clang CXX=clang++ cmake -S "$root" -B "$build_root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DINTRO_TESTS=ON -DINTRO_FUZZ=ON -DINTRO_BENCH=OFF
+        cmake --build "$build_root/build-fuzz" -j "$jobs"
+        run_ctest "$build_root/build-fuzz" -L fuzz
+        ;;
+    *)
+        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz)" >&2
+        exit 2
+        ;;
+    esac
+done
+echo "== All tests passed" >&2

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the intro, its tools and its tests need.
+#
+# Only missing packages are installed: as root directly, otherwise with sudo when
+# it works without a password prompt (or with one, on a terminal). When neither
+# is possible the apt-get line to run is printed and the script fails, so that
+# the build does not start half-equipped. Nothing happens when all are present.
+#
+#   scripts/setup.sh            check and install
+#   scripts/setup.sh --list     print the package list, one per line
+set -euo pipefail
+
+packages=(
+    # building
+    cmake make g++ pkg-config
+    # the intro: window and GL context, dialogs, OpenGL and GLU, the module player
+    libsdl2-dev libx11-dev libgtk-3-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libxmp-dev
+    # the tools and asset generators
+    libpng-dev libfreetype-dev fonts-dejavu-core ffmpeg
+    # tests: GoogleTest, a headless X server with a window manager and its tools,
+    # screenshots, offscreen Mesa, sound checks, a second XM player, fuzzing
+    libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils imagemagick libosmesa6-dev
+    sox openmpt123 clang libclang-rt-14-dev
+    # benchmarks and the codecs they compare with
+    libbenchmark-dev libopenjp2-7-dev libjpeg62-turbo-dev
+)
+
+if [ "${1:-}" = "--list" ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+install_line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+echo "setup: installing ${#missing[@]} missing package(s): ${missing[*]}" >&2
+
+if [ "$(id -u)" -eq 0 ]; then
+    sh -c "$install_line"
+elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+    sudo sh -c "$install_line"
+else
+    echo "setup: cannot install as $(id -un) (not root, no usable sudo). Run as root:" >&2
+    echo "  $install_line" >&2
+    exit 1
+fi
