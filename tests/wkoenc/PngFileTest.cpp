@@ -101,7 +101,7 @@ TEST(PngFile, ReadsGreyColourPaletteOpaqueAlphaAndSixteenBits) {
     }
 }
 
-TEST(PngFile, RefusesTransparencyAndNonPngsWithAReason) {
+TEST(PngFile, RefusesTransparencyOversizeAndNonPngsWithAReason) {
     struct Case {
         const char* name;
         std::string path;
@@ -118,6 +118,9 @@ TEST(PngFile, RefusesTransparencyAndNonPngsWithAReason) {
         {"transparent pixel",
          writeSimple("rgba.png", PNG_FORMAT_RGBA, 2, 1, {1, 2, 3, 255, 4, 5, 6, 254}),
          "transparent"},
+        {"wider than a wko picture",
+         writeSimple("wide.png", PNG_FORMAT_GRAY, 40000, 1, std::vector<uint8_t>(40000, 9)),
+         "is 40000 x 1 pixels, more than a wko picture holds"},
         {"text file", text, "cannot be read as a PNG file"},
         {"missing file", tempPath("missing.png"), "cannot be read as a PNG file"},
         {"truncated file", truncated, "PNG"},

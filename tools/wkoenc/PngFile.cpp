@@ -1,5 +1,8 @@
 #include "PngFile.h"
 
+#include "PlaneLayout.h"
+#include "WkoPicture.h"
+
 #include <png.h>
 
 #include <cstring>
@@ -36,6 +39,15 @@ bool readPng(const std::string& path, Picture* picture, std::string* error) {
 
     const size_t width = image.width;
     const size_t height = image.height;
+    // Refuse before allocating what no wko picture could hold anyway.
+    if (width > size_t(kMaxPlaneSide) || height > size_t(kMaxPlaneSide) ||
+        width * height > size_t(wkoMaxSamples)) {
+        *error = "is " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels, more than a wko picture holds (" + std::to_string(kMaxPlaneSide) +
+                 " a side, " + std::to_string(wkoMaxSamples) + " pixels)";
+        png_image_free(&image);
+        return false;
+    }
     std::vector<uint8_t> buffer(width * height * stored);
     if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
         *error = "cannot be decoded as a PNG file (" + libpngMessage(image) + ")";

@@ -22,7 +22,9 @@ struct Picture {
 
 // Reads a PNG. Palette and low-depth grey pictures are expanded to 8 bits, 16-bit
 // samples rounded to 8 bits; an alpha channel is accepted only when every pixel is
-// opaque, and is then dropped. On failure returns false and puts into *error the
+// opaque, and is then dropped. Pictures larger than a wko picture can be (sides
+// beyond kMaxPlaneSide, more pixels than the decoder's wkoMaxSamples) are refused
+// from their header, before any pixel is read. On failure returns false and puts into *error the
 // rest of a sentence whose subject is the file ("cannot be read as a PNG file ...").
 bool readPng(const std::string& path, Picture* picture, std::string* error);
 
