@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace wkoenc {
@@ -156,6 +157,15 @@ bool encodePicture(const Picture& picture, const EncoderSettings& settings,
         }
     } else {
         choice = chooseForSlope(hulls, qualitySlope(settings.quality));
+    }
+
+    int64_t totalBits = header.total;
+    for (size_t i = 0; i < hulls.size(); ++i) totalBits += hulls[i][choice[i]].bits;
+    if (totalBits > INT32_MAX) {
+        *error = "would take " + std::to_string((totalBits + 7) / 8) +
+                 " bytes, more than the 2^31 - 1 bits a wko stream can hold; "
+                 "choose a lower quality or a byte budget";
+        return false;
     }
 
     BitStream* out = openBitStream(nullptr, "wm", 0);
