@@ -139,6 +139,12 @@ bool GLWindow::fail(const char* text) {
     return false;
 }
 
+bool GLWindow::abandon(const char* text) {
+    fail(text);
+    releaseFailedAttempt();
+    return false;
+}
+
 void GLWindow::releaseFailedAttempt() {
     // Quietly, unlike destroy(): only what this attempt made is still there.
     if (hglrc) {
@@ -176,27 +182,15 @@ bool GLWindow::create() {
     // Every failure from here on shows its box, then releases the class, the
     // display mode and the window made so far, so that the next attempt starts
     // from scratch.
-    if (!AdjustWindowRectEx(&windowRect, style, FALSE, exStyle)) {
-        fail("Can't adjust WindoRec");
-        releaseFailedAttempt();
-        return false;
-    }
+    if (!AdjustWindowRectEx(&windowRect, style, FALSE, exStyle)) return abandon("Can't adjust WindoRec");
 
     hwnd = CreateWindowExA(exStyle, className, className, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                            windowRect.right - windowRect.left, windowRect.bottom - windowRect.top,
                            nullptr, nullptr, hinstance, this);
-    if (!hwnd) {
-        fail("Can't create window");
-        releaseFailedAttempt();
-        return false;
-    }
+    if (!hwnd) return abandon("Can't create window");
 
     hdc = GetDC(hwnd);
-    if (!hdc) {
-        fail("Can't get DeviceContext");
-        releaseFailedAttempt();
-        return false;
-    }
+    if (!hdc) return abandon("Can't get DeviceContext");
 
     if (!acceptPixelFormat()) {
         // The software-only case has destroyed everything already; the silent
@@ -205,24 +199,12 @@ bool GLWindow::create() {
         return false;
     }
 
-    if (!SetPixelFormat(hdc, pixelFormat, &pixelFormatDescriptor)) {
-        fail("Can't set pixel format");
-        releaseFailedAttempt();
-        return false;
-    }
+    if (!SetPixelFormat(hdc, pixelFormat, &pixelFormatDescriptor)) return abandon("Can't set pixel format");
 
     hglrc = wglCreateContext(hdc);
-    if (!hglrc) {
-        fail("Can't create wgl DeviceContext");
-        releaseFailedAttempt();
-        return false;
-    }
+    if (!hglrc) return abandon("Can't create wgl DeviceContext");
 
-    if (!wglMakeCurrent(hdc, hglrc)) {
-        fail("Can't make the wgl rendering context");
-        releaseFailedAttempt();
-        return false;
-    }
+    if (!wglMakeCurrent(hdc, hglrc)) return abandon("Can't make the wgl rendering context");
 
     ShowWindow(hwnd, SW_SHOW);
     SetForegroundWindow(hwnd);

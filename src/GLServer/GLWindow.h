@@ -72,6 +72,8 @@ private:
     bool fail(const char* text);
     // Releases, without warnings, what a failed create() made so far.
     void releaseFailedAttempt();
+    // fail(text), then releaseFailedAttempt(); returns false.
+    bool abandon(const char* text);
 };
 
 // The window procedure of the class: key states and quit requests go to the

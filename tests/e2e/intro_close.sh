@@ -4,12 +4,8 @@
 e2e_init "$@"
 e2e_start_x 800x600 --wm
 
-e2e_run_intro
-found=$(e2e_wait_any_window 20 Options check) || e2e_fail "neither the options dialog nor the window came up"
-if [ "${found%% *}" = Options ]; then
-    e2e_key "${found#* }" Return
-fi
-win=$(e2e_wait_window check 20) || e2e_fail "no window titled \"check\""
+e2e_start_intro_window
+win=$E2E_WINDOW
 size=$(e2e_window_size "$win")
 [ "$size" = "640 480" ] || e2e_fail "window size is $size under openbox, not 640 480"
 e2e_sleep 0.3

@@ -41,6 +41,13 @@
 #   e2e_wait_any_window TIMEOUT NAME...
 #                                  prints "NAME ID" for the first of the titles to
 #                                  show up; returns 1 on time-out
+#   e2e_start_intro_window [ENV=VALUE...]
+#                                  e2e_run_intro, accept the options dialog with
+#                                  its defaults (Return) if it comes, and set
+#                                  E2E_WINDOW to the id of the intro's window
+#                                  "check"; fails the test when neither shows
+#                                  within 20 s. Call it directly, not in $(...):
+#                                  it records the intro's process id
 #   e2e_answer_options TIMEOUT     when the options dialog ("Options") comes up
 #                                  within TIMEOUT, accepts it with Return (the
 #                                  defaults); true when it did
@@ -67,6 +74,7 @@ E2E_INTRO_PID=
 E2E_WATCHDOG_PID=
 E2E_EXIT=
 E2E_WM=0
+E2E_WINDOW=
 
 e2e_log() { printf '[%s] %s\n' "$E2E_NAME" "$*" >&2; }
 
@@ -259,6 +267,17 @@ e2e_wait_any_window() {
         sleep 0.1
     done
     return 1
+}
+
+e2e_start_intro_window() {
+    local found
+    E2E_WINDOW=
+    e2e_run_intro "$@"
+    found=$(e2e_wait_any_window 20 Options check) || e2e_fail "neither the options dialog nor the window came up"
+    if [ "${found%% *}" = Options ]; then
+        e2e_key "${found#* }" Return
+    fi
+    E2E_WINDOW=$(e2e_wait_window check 20) || e2e_fail "no window titled \"check\""
 }
 
 e2e_answer_options() {

@@ -104,9 +104,9 @@ HGLRC currentContext() { return state().current; }
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
     Record call("RegisterClassA", {},
-           windowClass && windowClass->lpszClassName && !IS_INTRESOURCE(windowClass->lpszClassName)
-               ? windowClass->lpszClassName
-               : "");
+                windowClass && windowClass->lpszClassName && !IS_INTRESOURCE(windowClass->lpszClassName)
+                    ? windowClass->lpszClassName
+                    : "");
     if (state().script.registerClassFails) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
@@ -136,8 +136,8 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
         return DISP_CHANGE_SUCCESSFUL;
     }
     Record call("ChangeDisplaySettingsA",
-           {static_cast<double>(mode->dmPelsWidth), static_cast<double>(mode->dmPelsHeight),
-            static_cast<double>(mode->dmBitsPerPel), static_cast<double>(flags)});
+                {static_cast<double>(mode->dmPelsWidth), static_cast<double>(mode->dmPelsHeight),
+                 static_cast<double>(mode->dmBitsPerPel), static_cast<double>(flags)});
     const LONG result = state().script.fullscreenResult;
     if (result == DISP_CHANGE_SUCCESSFUL) {
         state().mode = windowTest::DisplayMode{true, static_cast<int>(mode->dmPelsWidth),
@@ -155,7 +155,7 @@ int WINAPI ShowCursor(BOOL show) {
 
 BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     Record call("AdjustWindowRectEx",
-           {static_cast<double>(style), static_cast<double>(menu), static_cast<double>(exStyle)});
+                {static_cast<double>(style), static_cast<double>(menu), static_cast<double>(exStyle)});
     if (!rect || state().script.adjustWindowRectFails) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -167,9 +167,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
                             int y, int width, int height, HWND, HMENU, HINSTANCE instance,
                             LPVOID param) {
     Record call("CreateWindowExA",
-           {static_cast<double>(exStyle), static_cast<double>(style), static_cast<double>(x),
-            static_cast<double>(y), static_cast<double>(width), static_cast<double>(height)},
-           windowName ? windowName : "");
+                {static_cast<double>(exStyle), static_cast<double>(style), static_cast<double>(x),
+                 static_cast<double>(y), static_cast<double>(width), static_cast<double>(height)},
+                windowName ? windowName : "");
     if (state().script.createWindowFails) {
         SetLastError(ERROR_NO_DISPLAY);
         return nullptr;
@@ -232,12 +232,12 @@ int WINAPI ReleaseDC(HWND window, HDC dc) {
 
 int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
     Record call("ChoosePixelFormat",
-           descriptor ? std::vector<double>{static_cast<double>(descriptor->cColorBits),
-                                            static_cast<double>(descriptor->cDepthBits),
-                                            static_cast<double>(descriptor->cStencilBits),
-                                            static_cast<double>(descriptor->cAuxBuffers),
-                                            static_cast<double>(descriptor->dwFlags)}
-                      : std::vector<double>{});
+                descriptor ? std::vector<double>{static_cast<double>(descriptor->cColorBits),
+                                                 static_cast<double>(descriptor->cDepthBits),
+                                                 static_cast<double>(descriptor->cStencilBits),
+                                                 static_cast<double>(descriptor->cAuxBuffers),
+                                                 static_cast<double>(descriptor->dwFlags)}
+                           : std::vector<double>{});
     if (!windowShared::findWindowByDC(dc)) return 0;
     if (!descriptor) {
         SetLastError(ERROR_INVALID_PARAMETER);
