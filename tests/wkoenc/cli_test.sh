@@ -40,12 +40,19 @@ if [ -e "$dir/small.wko" ]; then
     failures=$((failures + 1))
 fi
 
-expect 0 "256 x 256, 3 channels" --bytes 3000 "$input" "$dir/b.wko"
+expect 0 "256 x 256, 3 channels, " --bytes 3000 "$input" "$dir/b.wko"
+grep -q "PSNR [0-9][0-9]\.[0-9][0-9] dB" "$dir/out" || {
+    echo "FAIL: the summary gives no PSNR: $(cat "$dir/out")"
+    failures=$((failures + 1))
+}
 size=$(wc -c <"$dir/b.wko")
 if [ "$size" -gt 3000 ] || [ "$size" -lt 2700 ]; then
     echo "FAIL: --bytes 3000 gave $size bytes"
     failures=$((failures + 1))
 fi
+
+# The summary checks the stream by decoding it: a lossless one says so.
+expect 0 "bits per pixel), lossless" --lossless "$input" "$dir/c.wko"
 
 [ "$failures" -eq 0 ] && echo "all wkoenc command-line checks passed"
 exit "$failures"

@@ -1,8 +1,10 @@
 // wkoenc: compresses a PNG picture into a wko stream.
+#include "PictureCompare.h"
 #include "PngFile.h"
 #include "WkoEncoder.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,8 +153,18 @@ int main(int argc, char** argv) {
                         g.passes, g.zeroBin / 4.0, static_cast<long long>(g.bits));
     }
     const double pixels = double(picture.width) * picture.height;
-    std::printf("%s: %d x %d, %d channel%s, %zu bytes (%.3f bits per pixel)\n",
+    std::printf("%s: %d x %d, %d channel%s, %zu bytes (%.3f bits per pixel)",
                 paths[1].c_str(), picture.width, picture.height, picture.channels,
                 picture.channels == 1 ? "" : "s", stream.size(), stream.size() * 8.0 / pixels);
+    // What the intro will show, against the input.
+    wkoenc::Picture decoded;
+    if (wkoenc::decodeToPicture(stream, &decoded)) {
+        const double psnr = wkoenc::psnr(picture, decoded);
+        if (std::isinf(psnr))
+            std::printf(", lossless");
+        else
+            std::printf(", PSNR %.2f dB", psnr);
+    }
+    std::printf("\n");
     return 0;
 }
