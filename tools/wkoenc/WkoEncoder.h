@@ -2,10 +2,11 @@
 // intro's decodeWko reads.
 //
 // Pipeline: colour conversion (RGB to YCbCr, unless RGB planes are asked for), a
-// power-of-two plane per channel with the picture in its top-left corner and a
-// mirrored pad, the forward 5/3 transform, the coefficient sequence in the
-// decoder's order cut into groups, and per group the rate-distortion choice of
-// quantiser exponent, number of passes and zero bin (RateControl.h).
+// power-of-two plane per channel with the picture in its top-left corner and a pad
+// without detail beyond the picture (Padding.h), the forward 5/3 transform, the
+// coefficient sequence in the decoder's order cut into groups, and per group the
+// rate-distortion choice of quantiser exponent, number of passes and zero bin
+// (RateControl.h). Single-threaded; nothing is shared between calls.
 #pragma once
 
 #include "PngFile.h"
