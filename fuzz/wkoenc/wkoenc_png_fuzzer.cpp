@@ -1,0 +1,49 @@
+// libFuzzer target: wkoenc's input, arbitrary bytes as a PNG file through readPng.
+// A picture that reads is also encoded losslessly and decoded again when it is
+// small (the encoder's cost grows with the plane, and its paths do not), and must
+// come back pixel for pixel: this catches a reader that reports a size or channel
+// count its samples do not have.
+#include "MemoryFile.h"
+#include "PngFile.h"
+#include "WkoDecoder.h"
+#include "WkoEncoder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    static MemoryFile file;
+    file.assign(data, size);
+
+    wkoenc::Picture picture;
+    std::string error;
+    if (!wkoenc::readPng(file.path(), &picture, &error)) {
+        if (error.empty()) __builtin_trap();  // every refusal says why
+        return 0;
+    }
+    if (picture.width < 1 || picture.height < 1 || (picture.channels != 1 && picture.channels != 3) ||
+        picture.samples.size() != size_t(picture.width) * size_t(picture.height) * size_t(picture.channels))
+        __builtin_trap();
+    if (int64_t(picture.width) * picture.height > 4096) return 0;
+
+    wkoenc::EncoderSettings settings;
+    settings.quality = 100;
+    settings.ycbcr = false;
+    std::vector<uint8_t> stream;
+    if (!wkoenc::encodePicture(picture, settings, &stream, &error)) __builtin_trap();
+    std::unique_ptr<Image> image(decodeWko(stream.data(), static_cast<int32_t>(stream.size()), false));
+    if (!image || image->width != picture.width || image->height != picture.height ||
+        image->bitsPerPixel != 8 * picture.channels)
+        __builtin_trap();
+    // The Image keeps its rows bottom-up, the Picture top-down.
+    const size_t row = size_t(picture.width) * size_t(picture.channels);
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (size_t i = 0; i < row; ++i)
+            if (image->pixels[size_t(picture.height - 1 - y) * row + i] != picture.samples[size_t(y) * row + i])
+                __builtin_trap();
+    return 0;
+}
