@@ -53,8 +53,6 @@ bool parseSize(const std::string& text, int* width, int* height) {
 
 }  // namespace
 
-double frameTime(int n, double step) { return n <= 0 ? 0.0 : (n - 1) * step; }
-
 bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* options,
                          std::string* error) {
     CaptureOptions result = *options;

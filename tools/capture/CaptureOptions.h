@@ -21,8 +21,4 @@ struct CaptureOptions {
 bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* options,
                          std::string* error);
 
-// Scene time of frame n (n = 0 is the first frame drawn, with time step 0, as in the
-// intro): n - 1 steps before it have advanced the clock, and none for the first.
-double frameTime(int n, double step);
-
 extern const char* const captureUsage;

@@ -29,15 +29,16 @@ int main(int argc, char** argv) {
     }
 
     // Frame n is drawn with the delta the intro's timer would give it: 0 for the
-    // first frame, one step for every later one. Half a step of slack keeps a range
-    // end that is a whole number of steps inside despite rounding.
+    // first frame, one step for every later one, so it shows scene time n * step.
+    // Half a step of slack keeps a range end that is a whole number of steps inside
+    // despite rounding.
     const double slack = options.step / 2;
     int inRange = 0;
     int written = 0;
-    for (int n = 0; frameTime(n, options.step) <= options.to + slack; ++n) {
+    for (int n = 0; n * options.step <= options.to + slack; ++n) {
         scene.clock().delta = n == 0 ? 0.0f : static_cast<float>(options.step);
         scene.drawFrame();
-        if (frameTime(n, options.step) < options.from - slack) continue;
+        if (n * options.step < options.from - slack) continue;
         if (inRange++ % options.every != 0) continue;
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, "_%05d.png", written);
