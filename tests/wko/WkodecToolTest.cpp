@@ -62,16 +62,13 @@ std::vector<uint8_t> samplesStream(bool ycbcr, int32_t log2W, int32_t log2H,
     return wkotest::samplesStream(wkotest::planeHeader(ycbcr, log2W, log2H), channels);
 }
 
-std::vector<uint8_t> pngSamples(const std::string& file, int* width, int* height, int* colourType) {
-    std::vector<uint8_t> samples;
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return samples;
+// Reads an 8-bit PNG's samples, rows top-down; false when libpng fails.
+bool readPngFrom(FILE* f, std::vector<uint8_t>* samples, int* width, int* height, int* colourType) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return {};
+        return false;
     }
     png_init_io(png, f);
     png_read_info(png, info);
@@ -79,9 +76,17 @@ std::vector<uint8_t> pngSamples(const std::string& file, int* width, int* height
     *height = static_cast<int>(png_get_image_height(png, info));
     *colourType = png_get_color_type(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    samples.resize(rowBytes * static_cast<size_t>(*height));
-    for (int y = 0; y < *height; ++y) png_read_row(png, samples.data() + rowBytes * static_cast<size_t>(y), nullptr);
+    samples->resize(rowBytes * static_cast<size_t>(*height));
+    for (int y = 0; y < *height; ++y) png_read_row(png, samples->data() + rowBytes * static_cast<size_t>(y), nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+std::vector<uint8_t> pngSamples(const std::string& file, int* width, int* height, int* colourType) {
+    std::vector<uint8_t> samples;
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return samples;
+    if (!readPngFrom(f, &samples, width, height, colourType)) samples.clear();
     std::fclose(f);
     return samples;
 }
