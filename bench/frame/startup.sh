@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Start-up time of the real intro: from process start to the first presented
+# frame, without the time the options dialog waits for its answer.
+#
+#   bench/frame/startup.sh INTRO PROBE [RUNS]
+#
+# INTRO is the intro binary, PROBE the startup_probe library (bench/frame). Each of
+# RUNS runs (default 7) starts the intro on its own Xvfb (800 x 600, Mesa llvmpipe,
+# no window manager, SDL's dummy audio) with the probe preloaded, presses Return
+# at the options dialog (the default 640 x 480 window) as soon as it shows, waits
+# for the probe's line, then ends the run with Escape. The probe measures, from
+# just before the process was started:
+#   first_swap_ms   the first buffer swap (all start-up done, undrawn buffer);
+#   first_frame_ms  the second swap, which presents the first drawn frame;
+#   dialog_wait_ms  the time spent in the dialog's modal loop waiting for Return;
+#   dialog_shown_ms the dialog's loop entered: the dialog is up.
+# Printed: one line per run, then medians over the runs:
+#   startup_ms             first_frame_ms - dialog_wait_ms
+#   first_swap_startup_ms  first_swap_ms - dialog_wait_ms
+#   before_dialog_ms       dialog_shown_ms (process start, GTK, the dialog built)
+#   after_dialog_ms        first_frame_ms - dialog_shown_ms - dialog_wait_ms (the
+#                          window, GL context, music, pictures, font, first frame)
+# No set -e or -u: the harness (tests/e2e/lib.sh) handles its own failures.
+intro=$1
+probe=$2
+runs=${3:-7}
+[ -x "$intro" ] || { echo "startup: no intro at $intro" >&2; exit 1; }
+[ -f "$probe" ] || { echo "startup: no probe library at $probe" >&2; exit 1; }
+probe=$(cd "$(dirname "$probe")" && pwd)/$(basename "$probe")
+
+. "$(cd "$(dirname "$0")/../.." && pwd)/tests/e2e/lib.sh"
+e2e_init "$intro" --limit $((30 + runs * 20))
+e2e_start_x 800x600
+
+results=$E2E_TMP/probe.txt
+: >"$results"
+for run in $(seq 1 "$runs"); do
+    before=$(wc -l <"$results")
+    e2e_run_intro LD_PRELOAD="$probe" INTRO_PROBE_OUT="$results" "INTRO_PROBE_T0=$(date +%s%N)"
+    e2e_answer_options 20 || e2e_fail "run $run: no options dialog"
+    for _ in $(seq 1 200); do
+        [ "$(wc -l <"$results")" -gt "$before" ] && break
+        sleep 0.05
+    done
+    [ "$(wc -l <"$results")" -gt "$before" ] || e2e_fail "run $run: the probe wrote nothing"
+    win=$(e2e_wait_window check 10) || e2e_fail "run $run: no window"
+    e2e_sleep 0.5  # a key sent at once can come before the window takes the focus
+    e2e_key "$win" Escape
+    e2e_wait_exit 10 || e2e_fail "run $run: still running after Escape"
+    tail -n 1 "$results"
+done
+
+awk '{ frame[NR] = $4 - $6; swap[NR] = $2 - $6; before[NR] = $8; after[NR] = $4 - $8 - $6 }
+     function median(a, n,   i, j, t) {
+         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+         return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+     }
+     END {
+         printf "startup_ms %.1f\nfirst_swap_startup_ms %.1f\n", median(frame, NR), median(swap, NR)
+         printf "before_dialog_ms %.1f\nafter_dialog_ms %.1f\nruns %d\n", median(before, NR), median(after, NR), NR
+     }' "$results"
