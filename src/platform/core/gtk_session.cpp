@@ -2,10 +2,20 @@
 
 #include <gtk/gtk.h>
 
+namespace {
+bool startGtk() {
+    // GTK would otherwise switch the whole process to the user's locale: number
+    // formatting in printf and strtod, and the encoding other libraries choose
+    // for window titles, would change under the intro's feet.
+    gtk_disable_setlocale();
+    // Opens the default display (DISPLAY, or WAYLAND_DISPLAY); false, without
+    // aborting, when there is none.
+    return gtk_init_check(nullptr, nullptr) != FALSE;
+}
+}  // namespace
+
 bool gtkSessionReady() {
-    // gtk_init_check opens the default display (DISPLAY, or WAYLAND_DISPLAY) and
-    // answers false, without aborting, when there is none.
-    static const bool ready = gtk_init_check(nullptr, nullptr) != FALSE;
+    static const bool ready = startGtk();
     return ready;
 }
 
