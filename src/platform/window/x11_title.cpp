@@ -1,9 +1,9 @@
 // Window titles that every X client can read.
 //
-// Once GTK has set the program's locale (it does for the options dialog), SDL
-// stores WM_NAME in the locale's own encoding type ("UTF-8"), which window
-// managers and tools that read only WM_NAME (xdotool among them) do not decode.
-// An ASCII title is stored again as a plain STRING, which all of them read.
+// When the process runs in a UTF-8 locale (whoever set it), SDL stores WM_NAME
+// in the locale's own encoding type ("UTF-8"), which window managers and tools
+// that read only WM_NAME (xdotool among them) do not decode. An ASCII title is
+// stored again as a plain STRING, which all of them read.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
