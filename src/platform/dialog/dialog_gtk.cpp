@@ -10,13 +10,16 @@
 // the arrow keys move within a radio group and select, space presses or ticks the
 // focused control, Enter sends the default (or focused) button's command, Escape
 // sends IDCANCEL. The window manager's close is ignored: the dialog has no close
-// box, and only its procedure ends it.
+// box, and only its procedure ends it. A quit signal (SIGINT, SIGTERM) received
+// once the program's handlers are in place, also before the dialog came up (at a
+// warning box of a failed window, say), cancels it the same way.
 #include <gtk/gtk.h>
 
 #include <string>
 #include <vector>
 
 #include "core/gtk_session.h"
+#include "core/quit_signal.h"
 #include "dialog/dialog_backend.h"
 #include "dialog/dialog_layout.h"
 
@@ -328,7 +331,20 @@ void runDialog(Session& session) {
     if (first >= 0) gtk_widget_grab_focus(state.widgets[first]);
     gtk_window_present(GTK_WINDOW(state.window));
     state.loop = g_main_loop_new(nullptr, FALSE);
+    // Until the first window or box installs the handlers a signal ends the
+    // process; after that it is counted, and a pending quit must not be answered
+    // by asking for a mode again.
+    const guint quitWatch = g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+            Session& s = *static_cast<Session*>(data);
+            if (quitSignalCount() == 0 || s.ended) return G_SOURCE_CONTINUE;
+            sendCommand(s, IDCANCEL);
+            return G_SOURCE_CONTINUE;
+        },
+        &session);
     if (!session.ended) g_main_loop_run(state.loop);
+    g_source_remove(quitWatch);
     g_main_loop_unref(state.loop);
     state.loop = nullptr;
 }
