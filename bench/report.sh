@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The performance report: builds the benchmarks (Release), runs each once and
+# writes bench/README.md with every figure, the command that produced it and the
+# machine it ran on.
+#
+#   bench/report.sh [BUILD_DIR]
+#
+# BUILD_DIR defaults to build-bench in the source tree. Environment:
+#   JOBS         build parallelism (default 8)
+#   OUT          the report file (default bench/README.md)
+#   CODEC_DIR    PNG pictures for the codec table (default: codec_rd's own)
+#   STARTUP_RUNS runs of the start-up measurement (default 7)
+# Needs what the tests need (Xvfb, xdotool, OSMesa, Google Benchmark, OpenJPEG,
+# libjpeg). Takes a few minutes; the machine should be otherwise idle, as far as
+# it can be: every figure is a median, but a loaded machine still shows in them.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(mkdir -p "${1:-$root/build-bench}" && cd "${1:-$root/build-bench}" && pwd)
+out=${OUT:-$root/bench/README.md}
+jobs=${JOBS:-8}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+rel() { printf '%s' "${1#"$root"/}"; }  # a path as the report shows it
+b=$(rel "$build")
+
+log() { printf 'report: %s\n' "$*" >&2; }
+
+log "building in $build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DINTRO_SANITIZE=OFF -DINTRO_TESTS=ON \
+    -DINTRO_BENCH=ON >"$work/configure.log"
+cmake --build "$build" -j "$jobs" --target intro wkoenc wkodec frame_bench startup_probe \
+    metaballs_bench metaballs_osmesa_bench wko_decode_bench codec_rd drawing_bench \
+    drawing_osmesa_bench music_bench >"$work/build.log"
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+gbench=(--benchmark_repetitions=7 --benchmark_report_aggregates_only=true)
+
+# run NAME COMMAND...: runs the command from the source tree, keeps its output in
+# $work/NAME.txt and the command line (as the report shows it) in $work/NAME.cmd.
+run() {
+    local name=$1
+    shift
+    log "$name: $*"
+    printf '%s' "$*" | sed "s|$root/||g" >"$work/$name.cmd"
+    (cd "$root" && "$@") >"$work/$name.txt" 2>&1 || { log "$name failed:"; cat "$work/$name.txt" >&2; exit 1; }
+}
+value() { awk -v k="$2" '$1 == k { print $2; exit }' "$work/$1.txt"; }   # "key value" lines
+median_of() { awk -v n="$2/real_time_median" -v m="$2_median" '$1 == n || $1 == m { print $2, $3; exit }' "$work/$1.txt"; }
+
+run frame640 "$build/bench/frame/frame_bench" --size 640x480
+run frame1024 "$build/bench/frame/frame_bench" --size 1024x768
+run metaballs "$build/bench/metaballs/metaballs_bench" "${gbench[@]}"
+run metaballs_osmesa "$build/bench/metaballs/metaballs_osmesa_bench" "${gbench[@]}"
+run startup "$root/bench/frame/startup.sh" "$build/app/intro" "$build/bench/frame/libstartup_probe.so" \
+    "${STARTUP_RUNS:-7}"
+for picture in background_left background_right environment; do
+    run "decode_$picture" "$build/bench/wko/wko_decode_bench" "$root/assets/pictures/$picture.wko" \
+        "$root/assets/pictures/$picture.png" --runs 300
+done
+run drawing "$build/bench/drawing/drawing_bench" "${gbench[@]}"
+run drawing_osmesa "$build/bench/drawing/drawing_osmesa_bench" "${gbench[@]}"
+run music "$build/bench/music/music_bench" "${gbench[@]}"
+run embed "$root/bench/resources/embed_time.sh" 3
+if [ -n "${CODEC_DIR:-}" ]; then
+    run codec "$build/bench/codec_rd/codec_rd" "$CODEC_DIR"
+else
+    run codec "$build/bench/codec_rd/codec_rd"
+fi
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# Sizes: the stripped intro, and each file the resource script embeds.
+strip -o "$work/intro.stripped" "$build/app/intro"
+intro_bytes=$(stat -c %s "$build/app/intro")
+stripped_bytes=$(stat -c %s "$work/intro.stripped")
+assets=$(awk '!/^[[:space:]]*\/\// && NF >= 3 && $3 !~ /^@/ { print $1, $2, $3 }' "$root/app/resources.rc")
+
+decode_ms() { awk '$1 == "wko" && $2 == "(decodeWko)" { print $5 }' "$work/decode_$1.txt"; }
+opj_ms() { awk '$1 == "JPEG" && $2 == "2000" { print $6 }' "$work/decode_$1.txt"; }
+fence() { printf '\n```\n'; cat "$work/$1.txt"; printf '```\n'; }
+cmd() { printf '`%s`' "$(cat "$work/$1.cmd")"; }
+
+cpu=$(awk -F: '/^model name/ { sub(/^ +/, "", $2); print $2; exit }' /proc/cpuinfo)
+memory=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
+os=$(. /etc/os-release && printf '%s' "$PRETTY_NAME")
+renderer=$(awk '$1 == "renderer" { $1 = ""; sub(/^ /, ""); print; exit }' "$work/frame640.txt")
+compiler=$(c++ --version | head -n 1)
+
+{
+cat <<HEAD
+# Performance report
+
+Written by \`bench/report.sh\` from one run of each benchmark; do not edit by hand,
+run the script again (\`bench/report.sh [BUILD_DIR]\`, a few minutes). Commands are
+given as run from the source tree, with the build folder \`$b\` (Release).
+
+Machine: $cpu, $(nproc) logical CPUs, $memory; $os, Linux $(uname -r); $compiler;
+OpenGL: $renderer (Mesa, software). Load average (1, 5, 15 min) $load_before
+before the run and $load_after after it: the machine was shared, so every figure
+is a median of repeated runs, and the frame rates are also given as a ratio of two
+loops measured in turns.
+Date: $(date -u '+%Y-%m-%d %H:%M UTC'); source: $(git -C "$root" log -1 --format='%h %s' 2>/dev/null || echo unknown).
+
+## Summary
+
+| figure | value | aim | command |
+|---|---|---|---|
+| whole frame, 640 × 480, llvmpipe offscreen | $(value frame640 scene_fps) fps ($(value frame640 scene_ms) ms) | | $(cmd frame640) |
+| bare loop, 640 × 480 (same triangles and two textured quads) | $(value frame640 bare_fps) fps ($(value frame640 bare_ms) ms) | | same run |
+| whole frame / bare loop, 640 × 480 | $(value frame640 ratio_percent) % | ≥ 90 % | same run |
+| whole frame, 1024 × 768 | $(value frame1024 scene_fps) fps ($(value frame1024 scene_ms) ms) | | $(cmd frame1024) |
+| bare loop, 1024 × 768 | $(value frame1024 bare_fps) fps ($(value frame1024 bare_ms) ms) | | same run |
+| whole frame / bare loop, 1024 × 768 | $(value frame1024 ratio_percent) % | ≥ 90 % | same run |
+| whole frame / (bare loop + text lines) | $(value frame640 ratio_text_percent) % at 640 × 480, $(value frame1024 ratio_text_percent) % at 1024 × 768 | | same runs |
+| triangles per frame (mean over the runs) | $(value frame640 triangles_per_frame) | | same run |
+| \`Metaballs::update\` without drawing (CPU, GL calls to a no-op sink) | $(median_of metaballs MetaballsUpdate) | | $(cmd metaballs) |
+| start-up: process start to the first presented frame, without the dialog's wait | $(value startup startup_ms) ms | < 150 ms | $(cmd startup) |
+| … of which before the dialog is up / after its answer | $(value startup before_dialog_ms) ms / $(value startup after_dialog_ms) ms | | same run |
+| decode picture 186 (background_left.wko) | $(decode_ms background_left) ms (OpenJPEG at the same size: $(opj_ms background_left) ms) | | $(cmd decode_background_left) |
+| decode picture 187 (background_right.wko) | $(decode_ms background_right) ms (OpenJPEG: $(opj_ms background_right) ms) | | $(cmd decode_background_right) |
+| decode picture 190 (environment.wko) | $(decode_ms environment) ms (OpenJPEG: $(opj_ms environment) ms) | | $(cmd decode_environment) |
+| intro executable, stripped | $stripped_bytes bytes (unstripped $intro_bytes) | | \`strip -o intro.stripped $b/app/intro\` |
+HEAD
+while read -r id type path; do
+    file=$root/app/$path
+    printf '| resource %s %s: `%s` | %s bytes | | `stat -c %%s %s` |\n' "$id" "$type" \
+        "$(basename "$path")" "$(stat -c %s "$file")" "$(rel "$(cd "$(dirname "$file")" && pwd)/$(basename "$file")")"
+done <<<"$assets"
+
+cat <<'METHOD'
+
+## How the figures are made
+
+- **Frame rate** (`bench/frame/FrameBench.cpp`): the intro's own start-up steps
+  from the projection on and the driver's `drawFrame` (the same function the
+  intro's frame loop calls) in an OSMesa context, `glFinish` after every frame;
+  offscreen there is no buffer swap and no vsync. The scene advances a fixed 0.1 s
+  per frame, so each run of 60 frames sweeps 6 s of the animation. The bare loop
+  draws the very same triangles (collected from a second `Metaballs` with the same
+  steps, outside the timing) in one `glBegin`/`glEnd`, with the same texture,
+  sphere-map generation and rotation, after the two textured background quads: no
+  field, no polygoniser, no text lines. A third loop adds the scene's text lines to
+  the bare loop. The loops take turns, 21 runs each; medians.
+- **Start-up** (`bench/frame/startup.sh`, `bench/frame/startup_probe.c`): the real
+  intro on its own Xvfb with Mesa llvmpipe (GLX), SDL's dummy audio driver, and a
+  small library preloaded with `LD_PRELOAD` that wraps `SDL_GL_SwapWindow` and the
+  options dialog's `g_main_loop_run`. The clock starts just before the process is
+  started; the figure is the time to the second buffer swap (the first one shows
+  the undrawn back buffer, the second one the first drawn frame) minus the time the
+  dialog's loop waited for the Return key, which the script sends as soon as the
+  dialog shows. The intro itself has no switch to skip its dialog.
+- **Decoding**: `wko_decode_bench` on each embedded picture, from the stream's
+  bytes to 8-bit pixels, beside OpenJPEG on a JPEG 2000 stream of about the same
+  size; median of 300 runs, the two decoders taking turns.
+- **Sizes**: the intro executable built Release and stripped; each file of
+  `app/resources.rc` as embedded.
+METHOD
+
+printf '\n## Outputs\n\n### Whole frame, 640 × 480\n\n%s\n' "$(cmd frame640)"
+fence frame640
+printf '\n### Whole frame, 1024 × 768\n\n%s\n' "$(cmd frame1024)"
+fence frame1024
+printf '\n### Start-up\n\n%s\n' "$(cmd startup)"
+fence startup
+printf '\n### Metaballs: update without drawing, and drawn on OSMesa at 640 × 480\n\n%s\n' "$(cmd metaballs)"
+fence metaballs
+printf '\n%s\n' "$(cmd metaballs_osmesa)"
+fence metaballs_osmesa
+for picture in background_left background_right environment; do
+    printf '\n### Decoding %s.wko\n\n%s\n' "$picture" "$(cmd "decode_$picture")"
+    fence "decode_$picture"
+done
+printf '\n### Text and background drawing\n\n%s\n' "$(cmd drawing)"
+fence drawing
+printf '\n%s\n' "$(cmd drawing_osmesa)"
+fence drawing_osmesa
+printf '\n### Music: loading the module, mixing\n\n%s\n' "$(cmd music)"
+fence music
+printf '\n### Build time of embedding a resource\n\n%s\n' "$(cmd embed)"
+fence embed
+printf '\n### Codec table: wko beside baseline JPEG and JPEG 2000\n\n%s\n' "$(cmd codec)"
+printf '\nThe best stream of each codec within a byte budget of 0.25, 0.5 and 1 bits per\n'
+printf 'pixel, for each picture at full size and as a 256 × 256 version; PSNR in dB.\n'
+fence codec
+} >"$out"
+log "wrote $out"
