@@ -212,7 +212,8 @@ e2e_run_intro() {
     # leak reports of a sanitized build would only list those.
     (
         export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-        export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:${ASAN_OPTIONS:-}"
+        # Last, so that it wins over the caller's own detect_leaks.
+        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
         for assignment in "$@"; do export "$assignment"; done
         exec "$E2E_INTRO"
     ) >"$E2E_OUT/intro.stdout" 2>"$E2E_OUT/intro.stderr" </dev/null &
