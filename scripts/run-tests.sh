@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, then builds and runs every test twice: a Release
-# build, then an AddressSanitizer + UndefinedBehaviorSanitizer build; then the
-# fuzz smoke runs with clang. Tests that need a display start their own Xvfb, so
-# none is needed here.
+# build, then an AddressSanitizer + UndefinedBehaviorSanitizer build (both with
+# warnings as errors); then short runs of every fuzz target with clang
+# (scripts/fuzz.sh, FUZZ_SECONDS each, default 8: about a minute in all). Tests
+# that need a display start their own Xvfb, so none is needed here. The soak
+# (label soak) runs for one minute in both test stages.
 #
 #   scripts/run-tests.sh            everything
 #   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz
@@ -40,7 +42,7 @@ for stage in $stages; do
     sanitize)
         echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests" >&2
         cmake -S "$root" -B "$build_root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DINTRO_TESTS=ON -DINTRO_SANITIZE=ON -DINTRO_BENCH=OFF
+            -DINTRO_TESTS=ON -DINTRO_SANITIZE=ON -DINTRO_BENCH=OFF -DINTRO_WERROR=ON
         cmake --build "$build_root/build-sanitize" -j "$jobs"
         # Every finding fails its test: UBSan stops at the first report (the build
         # also compiles with -fno-sanitize-recover), ASan aborts, and leaks count.
@@ -51,13 +53,13 @@ for stage in $stages; do
             run_ctest "$build_root/build-sanitize" -LE fuzz
         ;;
     fuzz)
-        # libFuzzer targets (clang only), each run for a short while by its ctest
-        # entry with label "fuzz". Areas add their targets under fuzz/.
-        echo "== Fuzz smoke runs (clang, libFuzzer)" >&2
-        CC=clang CXX=clang++ cmake -S "$root" -B "$build_root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DINTRO_TESTS=ON -DINTRO_FUZZ=ON -DINTRO_BENCH=OFF
-        cmake --build "$build_root/build-fuzz" -j "$jobs"
-        run_ctest "$build_root/build-fuzz" -L fuzz
+        # Every libFuzzer target (clang only) for a short while, one after the
+        # other, from its committed seeds alone; a finding fails the stage. Only
+        # the fuzz targets are built here: fuzz builds add coverage
+        # instrumentation to some libraries, which ordinary executables cannot link.
+        echo "== Fuzz runs (clang, libFuzzer)" >&2
+        FUZZ_BUILD="$build_root/build-fuzz" FUZZ_FRESH=1 FUZZ_WERROR=1 JOBS=$jobs \
+            "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-8}"
         ;;
     *)
         echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz)" >&2
