@@ -32,7 +32,9 @@
 #                                  openbox (turns Alt+F4 and the close box into a
 #                                  close request) and waits until it manages windows
 #   e2e_run_intro [ENV=VALUE...]   start the intro (stdout/stderr to E2E_OUT/intro.*)
-#                                  with SDL_AUDIODRIVER=dummy unless given
+#                                  with SDL_AUDIODRIVER=dummy unless given, and
+#                                  with leak detection off in sanitized builds (it
+#                                  keeps its long-lived objects by design)
 #   e2e_wait_exit TIMEOUT          wait for the intro to end; E2E_EXIT = its code;
 #                                  returns 1 (and leaves it running) on time-out
 #   e2e_intro_running              true while the intro runs
@@ -212,9 +214,9 @@ e2e_run_intro() {
     # leak reports of a sanitized build would only list those.
     (
         export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-        # Last, so that it wins over the caller's own detect_leaks.
-        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
         for assignment in "$@"; do export "$assignment"; done
+        # Last, so that it wins over any detect_leaks given before.
+        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
         exec "$E2E_INTRO"
     ) >"$E2E_OUT/intro.stdout" 2>"$E2E_OUT/intro.stderr" </dev/null &
     E2E_INTRO_PID=$!
