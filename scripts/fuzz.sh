@@ -108,15 +108,18 @@ failed=0
 printf '%-12s %12s %10s %8s %8s  %s\n' target executions exec/s added rss_mb result
 for t in "${targets[@]}"; do
     result=ok
-    findings=$(find "$work/$t/findings" -type f -newer "$work/$t/log" -o -type f -cnewer "$work/$t/log" 2>/dev/null | head -1)
     if [[ ${status[$t]} != 0 ]]; then
         result="FAILED (exit ${status[$t]}; see $work/$t/log)"
         failed=1
     fi
     printf '%-12s %12s %10s %8s %8s  %s\n' "$t" "$(stat "$t" number_of_executed_units)" \
         "$(stat "$t" average_exec_per_sec)" "$(stat "$t" new_units_added)" "$(stat "$t" peak_rss_mb)" "$result"
-    if [[ ${status[$t]} != 0 ]]; then
-        grep -m1 -E "^==[0-9]+==ERROR|SUMMARY|deadly signal|Test unit written" "$work/$t/log" >&2 || true
-    fi
+done
+# The end of each failed run's log (the report and the input's file name), so
+# that a CI log shows what was found.
+for t in "${targets[@]}"; do
+    [[ ${status[$t]} == 0 ]] && continue
+    echo "== $t: end of $work/$t/log" >&2
+    tail -n 40 "$work/$t/log" >&2
 done
 exit $failed
