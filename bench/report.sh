@@ -115,6 +115,7 @@ Date: $(date -u '+%Y-%m-%d %H:%M UTC'); source: $(git -C "$root" log -1 --format
 | \`Metaballs::update\` without drawing (CPU, GL calls to a no-op sink) | $(median_of metaballs MetaballsUpdate) | | $(cmd metaballs) |
 | start-up: process start to the first presented frame, without the dialog's wait | $(value startup startup_ms) ms | < 150 ms | $(cmd startup) |
 | … of which before the dialog is up / after its answer | $(value startup before_dialog_ms) ms / $(value startup after_dialog_ms) ms | | same run |
+| … after the answer: creating the window and GL context / drawing the first frame | $(value startup window_ms) ms / $(value startup first_frame_draw_ms) ms | | same run |
 | decode picture 186 (background_left.wko) | $(decode_ms background_left) ms (OpenJPEG at the same size: $(opj_ms background_left) ms) | | $(cmd decode_background_left) |
 | decode picture 187 (background_right.wko) | $(decode_ms background_right) ms (OpenJPEG: $(opj_ms background_right) ms) | | $(cmd decode_background_right) |
 | decode picture 190 (environment.wko) | $(decode_ms environment) ms (OpenJPEG: $(opj_ms environment) ms) | | $(cmd decode_environment) |

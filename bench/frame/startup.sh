@@ -13,13 +13,16 @@
 #   first_swap_ms   the first buffer swap (all start-up done, undrawn buffer);
 #   first_frame_ms  the second swap, which presents the first drawn frame;
 #   dialog_wait_ms  the time spent in the dialog's modal loop waiting for Return;
-#   dialog_shown_ms the dialog's loop entered: the dialog is up.
+#   dialog_shown_ms the dialog's loop entered: the dialog is up;
+#   window_ms       spent in SDL_CreateWindow and SDL_GL_CreateContext.
 # Printed: one line per run, then medians over the runs:
 #   startup_ms             first_frame_ms - dialog_wait_ms
 #   first_swap_startup_ms  first_swap_ms - dialog_wait_ms
 #   before_dialog_ms       dialog_shown_ms (process start, GTK, the dialog built)
 #   after_dialog_ms        first_frame_ms - dialog_shown_ms - dialog_wait_ms (the
 #                          window, GL context, music, pictures, font, first frame)
+#   window_ms              of that, creating the window and its GL context
+#   first_frame_draw_ms    first_frame_ms - first_swap_ms (drawing frame 1)
 # No set -e or -u: the harness (tests/e2e/lib.sh) handles its own failures.
 intro=$1
 probe=$2
@@ -50,12 +53,14 @@ for run in $(seq 1 "$runs"); do
     tail -n 1 "$results"
 done
 
-awk '{ frame[NR] = $4 - $6; swap[NR] = $2 - $6; before[NR] = $8; after[NR] = $4 - $8 - $6 }
+awk '{ frame[NR] = $4 - $6; swap[NR] = $2 - $6; before[NR] = $8; after[NR] = $4 - $8 - $6
+       window[NR] = $10; draw[NR] = $4 - $2 }
      function median(a, n,   i, j, t) {
          for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
          return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
      }
      END {
          printf "startup_ms %.1f\nfirst_swap_startup_ms %.1f\n", median(frame, NR), median(swap, NR)
-         printf "before_dialog_ms %.1f\nafter_dialog_ms %.1f\nruns %d\n", median(before, NR), median(after, NR), NR
+         printf "before_dialog_ms %.1f\nafter_dialog_ms %.1f\n", median(before, NR), median(after, NR)
+         printf "window_ms %.1f\nfirst_frame_draw_ms %.1f\nruns %d\n", median(window, NR), median(draw, NR), NR
      }' "$results"
