@@ -140,7 +140,10 @@ cat <<'METHOD'
   steps, outside the timing) in one `glBegin`/`glEnd`, with the same texture,
   sphere-map generation and rotation, after the two textured background quads: no
   field, no polygoniser, no text lines. A third loop adds the scene's text lines to
-  the bare loop. The loops take turns, 21 runs each; medians.
+  the bare loop, from the same text state as the scene's run: its frames are the
+  scene's frames, pixel for pixel (checked after every run: the outputs'
+  `reps_with_other_pixels` counts the runs whose last frames differed). The loops
+  take turns, 21 runs of each; medians.
 - **Start-up** (`bench/frame/startup.sh`, `bench/frame/startup_probe.c`): the real
   intro on its own Xvfb with Mesa llvmpipe (GLX), SDL's dummy audio driver, and a
   small library preloaded with `LD_PRELOAD` that wraps `SDL_GL_SwapWindow` and the

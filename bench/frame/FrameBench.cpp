@@ -8,12 +8,15 @@
 //
 // Each repetition draws N frames of the intro (OffscreenScene, the driver's
 // drawFrame, glFinish after each), N bare frames and N bare frames with text, in
-// an order that turns with each repetition, each run timed with the wall clock. The scene advances by a fixed 0.1 s per frame so that N frames
-// sweep through the animation (and its changing triangle count) instead of
-// showing N near-copies of one moment. The bare loop's triangles are those of the
+// an order that turns with each repetition, each run timed with the wall clock.
+// The scene advances by a fixed 0.1 s per frame so that N frames sweep through the
+// animation (and its changing triangle count) instead of showing N near-copies of
+// one moment. The bare loop's triangles are those of the
 // very same frames: a second Metaballs with the same steps, its surface collected
-// from the grid before each bare run. Prints one line per figure,
-// "name value unit", for bench/report.sh; medians over the repetitions.
+// from the grid before each bare run. The loop with text draws the very frames of
+// the scene: reps_with_other_pixels counts the repetitions whose last frames differ
+// (0 when the comparison is fair). Prints one line per figure, "name value", for
+// bench/report.sh; medians over the repetitions.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -157,6 +160,8 @@ int main(int argc, char** argv) {
     std::vector<double> fps[3];  // scene, bare, bare with text
     double triangles = 0;
     int bareAngle = 0;
+    std::vector<uint8_t> lastFrame[2];  // the scene's, the bare loop's with text
+    int differingReps = 0;
     for (int rep = 0; rep < reps; ++rep) {
         // The next N frames' surfaces, as the scene will compute them (the first
         // frame of the run has delta 0, as in the intro).
@@ -165,21 +170,30 @@ int main(int argc, char** argv) {
             collectSurface(twin, &surfaces[static_cast<size_t>(f)]);
             triangles += surfaces[static_cast<size_t>(f)].size() / 3.0;
         }
+        // The text lines' state is process-wide: the loop with text starts from the
+        // state the scene's run of this repetition starts from, and leaves the
+        // scene's own timeline as it found it.
+        const TextSlot repStart[2] = {textSlots[0], textSlots[1]};
         for (int turn = 0; turn < 3; ++turn) {
             const int loop = (rep + turn) % 3;
+            const TextSlot kept[2] = {textSlots[0], textSlots[1]};
+            if (loop == 2) std::copy(repStart, repStart + 2, textSlots);
             const auto start = std::chrono::steady_clock::now();
             for (int f = 0; f < frames; ++f) {
+                scene.clock().delta = rep == 0 && f == 0 ? 0.0f : kStep;
                 if (loop == 0) {
-                    scene.clock().delta = rep == 0 && f == 0 ? 0.0f : kStep;
                     scene.drawFrame();
                 } else {
-                    // The text advances by the clock's delta: a fixed step here too.
-                    scene.clock().delta = kStep;
                     drawBareFrame(surfaces[static_cast<size_t>(f)], bareAngle + f + 1, loop == 2);
                 }
             }
             fps[loop].push_back(frames / seconds(start));
+            if (loop == 2) std::copy(kept, kept + 2, textSlots);
+            if (loop != 1) lastFrame[loop / 2] = scene.context().pixels();
         }
+        // A check of the comparison itself: the scene's last frame of the run and
+        // the bare loop's with text are the same picture.
+        if (lastFrame[0] != lastFrame[1]) ++differingReps;
         bareAngle += frames;
     }
 
@@ -195,5 +209,6 @@ int main(int argc, char** argv) {
     std::printf("bare_text_ms %.3f\n", 1000.0 / text50);
     std::printf("ratio_percent %.1f\n", 100.0 * scene50 / bare50);
     std::printf("ratio_text_percent %.1f\n", 100.0 * scene50 / text50);
+    std::printf("reps_with_other_pixels %d\n", differingReps);
     return 0;
 }
