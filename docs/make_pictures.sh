@@ -24,7 +24,7 @@ mv "$work/still_00000.png" "$here/scene_640x480.png"
 mv "$work/still_00000.png" "$here/scene_1024x768.png"
 
 "$capture" --size 256x256 --from 8 --to 8 --out "$work/still"
-convert "$work/still_00000.png" -gravity center -crop 176x176+0+0 +repage -resize 128x128 \
+convert "$work/still_00000.png" -gravity center -crop 176x176+0+0 +repage -resize 128x128 -strip \
     "$here/icon.png"
 
 # The scene's 60 steps per second, every 4th frame kept: 15 frames per second.
