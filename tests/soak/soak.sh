@@ -35,9 +35,11 @@ e2e_start_x 800x600
 audio=$E2E_TMP/audio.raw   # 44100 Hz, 16-bit signed, stereo: 176400 bytes a second
 bytes_per_second=176400
 # The allocator's quarantine of a sanitized build would show as growth until it
-# is full; keep it small (no effect on a normal build).
+# is full: keep it small. No leak report at the end (the intro keeps its
+# long-lived objects by design, as for every end-to-end test). No effect on a
+# normal build.
 e2e_start_intro_window SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" \
-    ASAN_OPTIONS="detect_leaks=0:quarantine_size_mb=4:${ASAN_OPTIONS:-}"
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4:detect_leaks=0"
 win=$E2E_WINDOW
 pid=$E2E_INTRO_PID
 
