@@ -14,6 +14,7 @@
 #include "Globals.h"
 #include "Metaballs.h"
 #include "RecordingGL.h"
+#include "TestBackends.h"
 #include "TextLines.h"
 #include "Timer.h"
 #include "dialog/dialog_testing.h"
@@ -45,12 +46,7 @@ bool isGl(const RecordedCall& call) { return call.name.compare(0, 2, "gl") == 0;
 class DriverFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        callLog::clear();
-        windowTest::reset();
-        coreTest::reset();
-        dialogTest::reset();
-        modplayer_test::reset();
-        recordingGl::setRecording(true);
+        testBackends::resetAll();
         recordingGl::resetTextureNames(kFirstTextureName);
         textSlots[0] = initialTextSlots[0];
         textSlots[1] = initialTextSlots[1];

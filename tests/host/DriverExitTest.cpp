@@ -8,6 +8,7 @@
 #include "GLServer.h"
 #include "Globals.h"
 #include "RecordingGL.h"
+#include "TestBackends.h"
 #include "Timer.h"
 #include "dialog/dialog_testing.h"
 #include "modplayer/modplayer_test_control.h"
@@ -31,12 +32,7 @@ int count(const std::string& name) {
 class Driver : public ::testing::Test {
 protected:
     void SetUp() override {
-        callLog::clear();
-        windowTest::reset();
-        coreTest::reset();
-        dialogTest::reset();
-        modplayer_test::reset();
-        recordingGl::setRecording(true);
+        testBackends::resetAll();
         frameCount = 0;
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include "CallLog.h"
 #include "Globals.h"
 #include "RecordingGL.h"
+#include "TestBackends.h"
 #include "SoundResources.h"
 #include "dialog/dialog_testing.h"
 #include "modplayer/modplayer_test_control.h"
@@ -26,12 +27,7 @@ namespace {
 class DriverMusic : public testing::Test {
 protected:
     void SetUp() override {
-        callLog::clear();
-        windowTest::reset();
-        coreTest::reset();
-        dialogTest::reset();
-        modplayer_test::reset();
-        recordingGl::setRecording(true);
+        testBackends::resetAll();
         frameCount = 0;
         sound_test::setSound(sound_test::kModuleId, sound_test::tinyModule("tune"));
     }
