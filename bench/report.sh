@@ -143,7 +143,11 @@ cat <<'METHOD'
   the bare loop, from the same text state as the scene's run: its frames are the
   scene's frames, pixel for pixel (checked after every run: the outputs'
   `reps_with_other_pixels` counts the runs whose last frames differed). The loops
-  take turns, 21 runs of each; medians.
+  take turns, 21 runs of each; medians. What separates the whole frame from the
+  bare loop is the scene logic: the field and the polygoniser's work on the CPU
+  (`Metaballs::update` without drawing, in the summary), a `glColor`,
+  `glBegin` and `glEnd` per crossed cell instead of one for the frame, and the text
+  lines (the difference between the two bare loops).
 - **Start-up** (`bench/frame/startup.sh`, `bench/frame/startup_probe.c`): the real
   intro on its own Xvfb with Mesa llvmpipe (GLX), SDL's dummy audio driver, and a
   small library preloaded with `LD_PRELOAD` that wraps `SDL_GL_SwapWindow` and the
@@ -151,7 +155,11 @@ cat <<'METHOD'
   started; the figure is the time to the second buffer swap (the first one shows
   the undrawn back buffer, the second one the first drawn frame) minus the time the
   dialog's loop waited for the Return key, which the script sends as soon as the
-  dialog shows. The intro itself has no switch to skip its dialog.
+  dialog shows. The intro itself has no switch to skip its dialog. The runs share
+  one fresh home folder, so the first one starts with Mesa's shader cache empty
+  and draws its first frame more slowly (the first line of the output); the median
+  is that of runs with the cache filled, as on a machine where the intro has run
+  before.
 - **Decoding**: `wko_decode_bench` on each embedded picture, from the stream's
   bytes to 8-bit pixels, beside OpenJPEG on a JPEG 2000 stream of about the same
   size; median of 300 runs, the two decoders taking turns.
