@@ -7,12 +7,8 @@ e2e_init "$@"
 e2e_require compare
 e2e_start_x 800x600
 
-e2e_run_intro
-found=$(e2e_wait_any_window 20 Options check) || e2e_fail "neither the options dialog nor the window came up"
-if [ "${found%% *}" = Options ]; then
-    e2e_key "${found#* }" Return
-fi
-win=$(e2e_wait_window check 20) || e2e_fail "no window titled \"check\""
+e2e_start_intro_window
+win=$E2E_WINDOW
 e2e_sleep 1
 
 # The 640 x 480 window sits at the top-left corner of the screen. The metaballs stay
