@@ -8,7 +8,9 @@
 # BUILD_DIR defaults to build-bench in the source tree. Environment:
 #   JOBS         build parallelism (default 8)
 #   OUT          the report file (default bench/README.md)
-#   CODEC_DIR    PNG pictures for the codec table (default: codec_rd's own)
+#   CODEC_DIR    PNG pictures for the codec table (default: codec_rd's own, the
+#                Kodak set beside the source tree; without pictures the report
+#                says that the table is missing)
 #   STARTUP_RUNS runs of the start-up measurement (default 7)
 # Needs what the tests need (Xvfb, xdotool, OSMesa, Google Benchmark, OpenJPEG,
 # libjpeg). Takes a few minutes; the machine should be otherwise idle, as far as
@@ -44,6 +46,21 @@ run() {
     printf '%s' "$*" | sed "s|$root/||g" >"$work/$name.cmd"
     (cd "$root" && "$@") >"$work/$name.txt" 2>&1 || { log "$name failed:"; cat "$work/$name.txt" >&2; exit 1; }
 }
+# try NAME COMMAND...: like run, but a failure is recorded in the output instead of
+# ending the report (the codec table needs pictures from outside the tree).
+try() {
+    local name=$1
+    shift
+    run_status=0
+    log "$name: $*"
+    printf '%s' "$*" | sed "s|$root/||g" >"$work/$name.cmd"
+    (cd "$root" && "$@") >"$work/$name.txt" 2>&1 || run_status=$?
+    if [ "$run_status" != 0 ]; then
+        log "$name failed (status $run_status); the report says so"
+        printf '(failed with status %s: no table in this run; set CODEC_DIR to a folder of PNG photographs)\n' "$run_status" \
+            >>"$work/$name.txt"
+    fi
+}
 value() { awk -v k="$2" '$1 == k { print $2; exit }' "$work/$1.txt"; }   # "key value" lines
 median_of() { awk -v n="$2/real_time_median" -v m="$2_median" '$1 == n || $1 == m { print $2, $3; exit }' "$work/$1.txt"; }
 
@@ -62,9 +79,9 @@ run drawing_osmesa "$build/bench/drawing/drawing_osmesa_bench" "${gbench[@]}"
 run music "$build/bench/music/music_bench" "${gbench[@]}"
 run embed "$root/bench/resources/embed_time.sh" 3
 if [ -n "${CODEC_DIR:-}" ]; then
-    run codec "$build/bench/codec_rd/codec_rd" "$CODEC_DIR"
+    try codec "$build/bench/codec_rd/codec_rd" "$CODEC_DIR"
 else
-    run codec "$build/bench/codec_rd/codec_rd"
+    try codec "$build/bench/codec_rd/codec_rd"
 fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
