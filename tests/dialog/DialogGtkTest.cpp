@@ -64,16 +64,29 @@ GtkWindow* findOptionsWindow() {
     return found;
 }
 
+// Laid out: GTK allocates a toplevel's contents only once the X server has
+// configured the window to their size. Until then the mapped window can hold the
+// default size GTK gave it when it was realized (200 x 200), with none of the
+// controls allocated yet (1 x 1), and on a loaded machine that lasts for several
+// polls. The controls are allocated together with the GtkFixed that holds them.
+bool laidOut(GtkWindow* window) {
+    GtkWidget* client = gtk_bin_get_child(GTK_BIN(window));
+    int width = 0, height = 0;
+    gtk_widget_get_size_request(client, &width, &height);
+    return gtk_widget_get_mapped(client) && gtk_widget_get_allocated_width(client) >= width &&
+           gtk_widget_get_allocated_height(client) >= height;
+}
+
 gboolean pollShown(gpointer) {
     Showing& s = *current;
     if (++s.polls > 1000) {
-        ADD_FAILURE() << "the dialog was not shown, or was left open";
+        ADD_FAILURE() << "the dialog was not shown and laid out, or was left open";
         EndDialog(s.handle, -2);
         s.poller = 0;
         return G_SOURCE_REMOVE;
     }
     GtkWindow* window = findOptionsWindow();
-    if (!window || gtk_widget_get_allocated_width(GTK_WIDGET(window)) <= 1) return G_SOURCE_CONTINUE;
+    if (!window || !laidOut(window)) return G_SOURCE_CONTINUE;
     if (s.window) return G_SOURCE_CONTINUE;  // already handled; waiting for the end
     s.window = window;
     if (s.whenShown) s.whenShown(window);
