@@ -14,7 +14,7 @@ position=$(e2e_window_position "$win")
 
 # Frames are being swapped: the window's area is not Xvfb's white root any more,
 # the root beside it still is, and a moment later the picture has moved on.
-e2e_sleep 0.5
+e2e_wait_drawn "$win" 30 || e2e_fail "no frame drawn in the window"
 e2e_intro_running || e2e_fail "the intro ended by itself"
 first=$(e2e_screenshot frame-1.png) || e2e_fail "no screenshot"
 e2e_sleep 0.5

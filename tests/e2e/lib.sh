@@ -50,6 +50,10 @@
 #                                  "check"; fails the test when neither shows
 #                                  within 20 s. Call it directly, not in $(...):
 #                                  it records the intro's process id
+#   e2e_wait_drawn ID TIMEOUT      wait until window ID shows a drawn frame: its
+#                                  area on the screen is no longer one flat colour
+#                                  (as before the first frame, while the intro
+#                                  loads); returns 1 on time-out or if the intro ends
 #   e2e_answer_options TIMEOUT     when the options dialog ("Options") comes up
 #                                  within TIMEOUT, accepts it with Return (the
 #                                  defaults); true when it did
@@ -281,6 +285,24 @@ e2e_start_intro_window() {
         e2e_key "${found#* }" Return
     fi
     E2E_WINDOW=$(e2e_wait_window check 20) || e2e_fail "no window titled \"check\""
+}
+
+e2e_wait_drawn() {
+    local id=$1 limit=$2 w h x y end shot spread
+    read -r w h <<<"$(e2e_window_size "$id")"
+    read -r x y <<<"$(e2e_window_position "$id")"
+    [ -n "$h" ] && [ -n "$y" ] || return 1
+    end=$(awk -v now="$(date +%s.%N)" -v t="$limit" 'BEGIN { printf "%.3f", now + t }')
+    while awk -v now="$(date +%s.%N)" -v end="$end" 'BEGIN { exit !(now < end) }'; do
+        e2e_intro_running || return 1
+        if shot=$(e2e_screenshot "$E2E_TMP/drawn.png"); then
+            spread=$(timeout 10 convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -colorspace Gray \
+                -format '%[fx:standard_deviation]' info: 2>/dev/null)
+            awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }' && return 0
+        fi
+        sleep 0.2
+    done
+    return 1
 }
 
 e2e_answer_options() {
