@@ -15,6 +15,7 @@ win=$E2E_WINDOW
 region() { e2e_region_mean "$1" "$2"; }
 above() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v > t) }'; }
 
+e2e_wait_drawn "$win" 30 || e2e_fail "no frame drawn in the window"
 e2e_sleep 3
 shot=$(e2e_screenshot scene_3s.png) || e2e_fail "no screenshot"
 left=$(region "$shot" 60x200+5+140)
