@@ -31,9 +31,14 @@ dialog_fullscreen_run() {
     # colour depths to Fullscreen, tick it, Return.
     e2e_key "$dialog" Tab Right Tab Tab space Return
     win=$(e2e_wait_window check 20) || e2e_fail "no intro window"
-    e2e_sleep 1  # let the window manager place the window
-    read -r w h <<<"$(e2e_window_size "$win")"
-    read -r x y <<<"$(e2e_window_position "$win")"
+    # The window manager places the window (and a fullscreen one at the corner)
+    # some time after it shows.
+    for _ in $(seq 1 50); do
+        read -r w h <<<"$(e2e_window_size "$win")"
+        read -r x y <<<"$(e2e_window_position "$win")"
+        [ "$w $h" = "800 600" ] && { [ "$expect" != fullscreen ] || [ "$x $y" = "0 0" ]; } && break
+        e2e_sleep 0.2
+    done
     now=$(_dialog_screen_size)
     e2e_log "screen $before -> $now, window $w x $h at $x,$y"
     e2e_screenshot "fullscreen-$expect.png" >/dev/null
