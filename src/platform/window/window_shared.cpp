@@ -202,6 +202,14 @@ HICON predefinedIcon(HINSTANCE instance, LPCSTR name) {
     return reinterpret_cast<HICON>(&applicationIcon);
 }
 
+BOOL adjustWindowRect(RECT* rect) {
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void copyDescriptor(const PIXELFORMATDESCRIPTOR& described, UINT bytes, PIXELFORMATDESCRIPTOR* out) {
     if (!out) return;
     std::memcpy(out, &described, std::min<size_t>(bytes, sizeof(PIXELFORMATDESCRIPTOR)));

@@ -73,6 +73,10 @@ Window* windowAt(int index);
 HCURSOR predefinedCursor(HINSTANCE instance, LPCSTR name);
 HICON predefinedIcon(HINSTANCE instance, LPCSTR name);
 
+// AdjustWindowRectEx: the window manager draws the frame, so the client rectangle
+// stays as it is; FALSE with ERROR_INVALID_PARAMETER when there is none.
+BOOL adjustWindowRect(RECT* rect);
+
 // DescribePixelFormat's copy: the first min(bytes, 40) bytes of `described`.
 void copyDescriptor(const PIXELFORMATDESCRIPTOR& described, UINT bytes, PIXELFORMATDESCRIPTOR* out);
 

@@ -156,11 +156,8 @@ int WINAPI ShowCursor(BOOL show) {
 BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     Record call("AdjustWindowRectEx",
                 {static_cast<double>(style), static_cast<double>(menu), static_cast<double>(exStyle)});
-    if (!rect || state().script.adjustWindowRectFails) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return TRUE;
+    // A scripted failure fails as a missing rectangle does.
+    return windowShared::adjustWindowRect(state().script.adjustWindowRectFails ? nullptr : rect);
 }
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
