@@ -214,7 +214,9 @@ bool GLWindow::create() {
 
 bool GLWindow::pumpMessages() {
     done = false;
-    // Drains everything that waits, also after WM_QUIT.
+    // Drains everything that waits, also after WM_QUIT. Escape is looked at after
+    // every message, not only once the queue is empty: a quick tap whose key-down
+    // and key-up both arrive within one frame would otherwise leave no trace.
     while (PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             done = true;
@@ -222,6 +224,7 @@ bool GLWindow::pumpMessages() {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
+        if (keys[VK_ESCAPE]) done = true;
     }
     if (keys[VK_ESCAPE]) done = true;
     if (done)

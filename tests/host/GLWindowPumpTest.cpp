@@ -16,6 +16,12 @@ struct QuitRequest {
 
 const QuitRequest kQuitRequests[] = {
     {"Escape", [] { windowTest::queueKeyDown(VK_ESCAPE); }},
+    // Pressed and released between two frames: the tap must not be lost.
+    {"Escape tapped within one frame",
+     [] {
+         windowTest::queueKeyDown(VK_ESCAPE);
+         windowTest::queueKeyUp(VK_ESCAPE);
+     }},
     {"close box", [] { windowTest::queueCloseRequest(); }},
 };
 
@@ -102,12 +108,12 @@ TEST_F(Host, QuitPendingBeforeTheFirstUpdateEndsItWithoutASwap) {
     }
 }
 
-TEST_F(Host, EscapeCountsWhileHeldNotAfterRelease) {
+TEST_F(Host, KeyTableHoldsWhatIsDownAfterThePass) {
     ASSERT_TRUE(window->create());
-    windowTest::queueKeyDown(VK_ESCAPE);
-    windowTest::queueKeyUp(VK_ESCAPE);
+    windowTest::queueKeyDown('Q');
+    windowTest::queueKeyUp('Q');
     EXPECT_FALSE(window->pumpMessages());
-    EXPECT_FALSE(window->keys[VK_ESCAPE]);
+    EXPECT_FALSE(window->keys['Q']);
 
     windowTest::queueKeyDown(VK_SPACE);
     EXPECT_FALSE(window->pumpMessages());
