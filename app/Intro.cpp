@@ -12,26 +12,11 @@
 #include "Frame.h"
 #include "GLServer.h"
 #include "Globals.h"
-#include "Image.h"
-#include "ImageLoader.h"
 #include "Log.h"
 #include "Metaballs.h"
 #include "Soundminifmod.h"
 #include "Timer.h"
 #include "win32.h"
-
-namespace {
-
-// Picture `id` of type "images" as a new texture; -1 when it cannot be loaded. The
-// decoded Image stays allocated for the rest of the run.
-int loadPictureTexture(ImageLoader& loader, int id) {
-    Image* picture = loader.load(id, "images");
-    if (!picture) return -1;
-    return gfx->createTexture(picture->pixels, picture->width, picture->height,
-                              picture->bitsPerPixel, 0);
-}
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // 1. The server; constructing it creates the process-wide Log.
@@ -60,23 +45,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // 7. The metaballs effect, grid size 25.
     Effect* metaballs = new Metaballs(25);
 
-    // 8. Pictures 186, 187 and 190 of type "images" into the three textures.
-    ImageLoader loader;
-    backgroundLeftTexture = loadPictureTexture(loader, 186);
-    backgroundRightTexture = loadPictureTexture(loader, 187);
-    environmentTexture = loadPictureTexture(loader, 190);
-
-    // 9. The font, picture 189 of type "images".
-    gfx->loadFont(189, "images");
-
-    // The pictures and the font are embedded: one that cannot be loaded means a
-    // damaged executable. Quit at the first update (the window and the display
-    // mode go as after Escape), shut down as usual, then say which one it was.
-    const int missingPicture = backgroundLeftTexture < 0    ? 186
-                               : backgroundRightTexture < 0 ? 187
-                               : environmentTexture < 0     ? 190
-                               : static_cast<GLServer*>(gfx)->fontTexture <= 0 ? 189
-                                                                                : 0;
+    // 8. Pictures 186, 187 and 190 of type "images" into the three textures, and
+    // 9. the font, picture 189 of type "images".
+    // They are embedded: one that cannot be loaded means a damaged executable.
+    // Quit at the first update (the window and the display mode go as after
+    // Escape), shut down as usual, then say which one it was.
+    const int missingPicture = loadScenePictures();
     if (missingPicture != 0) PostQuitMessage(0);
 
     // The first update swaps the still undrawn back buffer; each later one ends a

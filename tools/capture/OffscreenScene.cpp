@@ -4,24 +4,12 @@
 #include "Frame.h"
 #include "GLServer.h"
 #include "Globals.h"
-#include "Image.h"
-#include "ImageLoader.h"
 #include "Metaballs.h"
 #include "Timer.h"
 
 #include <GL/gl.h>
 
 namespace {
-
-// Picture `id` of type "images" as a texture; -1 when it cannot be loaded. The
-// decoded picture is released at once: the texture holds its own copy.
-int loadTexture(int id) {
-    ImageLoader loader;
-    std::unique_ptr<Image> picture(loader.load(id, "images"));
-    if (!picture) return -1;
-    return gfx->createTexture(picture->pixels, picture->width, picture->height,
-                              picture->bitsPerPixel, 0);
-}
 
 bool validSide(int side) { return side >= 1 && side <= OffscreenScene::kMaxSide; }
 
@@ -45,16 +33,7 @@ OffscreenScene::OffscreenScene(int width, int height)
 
     setupProjection(width, height);
     metaballs_ = std::make_unique<Metaballs>(25);
-    backgroundLeftTexture = loadTexture(186);
-    backgroundRightTexture = loadTexture(187);
-    environmentTexture = loadTexture(190);
-    gfx->loadFont(189, "images");
-
-    const int missing = backgroundLeftTexture < 0    ? 186
-                        : backgroundRightTexture < 0 ? 187
-                        : environmentTexture < 0     ? 190
-                        : server_->fontTexture <= 0  ? 189
-                                                     : 0;
+    const int missing = loadScenePictures();
     if (missing != 0) error_ = "picture " + std::to_string(missing) + " could not be loaded";
 }
 
