@@ -4,7 +4,7 @@
 # warnings as errors); then short runs of every fuzz target with clang
 # (scripts/fuzz.sh, FUZZ_SECONDS each, default 8: about a minute in all). Tests
 # that need a display start their own Xvfb, so none is needed here. The soak
-# (label soak) runs for one minute in both test stages.
+# (label soak) runs for two minutes in both test stages.
 #
 #   scripts/run-tests.sh            everything
 #   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz

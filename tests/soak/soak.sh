@@ -5,13 +5,17 @@
 #   bash tests/soak/soak.sh INTRO          (SOAK_SECONDS, default 180)
 #
 # Fails when:
-#   - resident memory grows steadily: after a warm-up (the first SOAK_WARMUP
-#     seconds, default a quarter of the run, at least 15 s) the least-squares
-#     slope of RSS over time, projected over an hour, exceeds
-#     SOAK_MAX_GROWTH_MB_PER_HOUR (default 4: a leak of 4 bytes a frame at 300
-#     frames a second), and the growth goes on: the second half of those samples
-#     reaches more than 32 KiB above the first half's highest. A single step (a
-#     driver's cache filling once) is not growth.
+#   - resident memory grows steadily. After a warm-up (the first SOAK_WARMUP
+#     seconds, default a quarter of the run, at least 15 s) the samples are cut
+#     into thirds, and the floor (lowest RSS) of the last third is compared with
+#     the floor of the first. Mesa's software rasteriser orphans its 0.5 to 1 MiB
+#     vertex buffer whenever immediate-mode drawing fills it, and the old one
+#     lives on until its rasteriser threads have finished with it, so RSS steps
+#     up and down by about 1 MiB with the machine's load; a leak raises the
+#     floor under those steps. Growth counts when the floor rises by more than
+#     SOAK_NOISE_KIB (default 1536) and faster than SOAK_MAX_GROWTH_MB_PER_HOUR
+#     (default 4). A short run therefore catches only a coarse leak (of the order
+#     of a kilobyte a frame); a run of half an hour catches 64 bytes a frame.
 #   - the screen shows the same frame twice in a row (screenshots every
 #     SOAK_SHOT_EVERY seconds, default 20);
 #   - the sound stops: SDL's disk driver writes the mix in real time (no
@@ -26,6 +30,7 @@ SOAK_SECONDS=${SOAK_SECONDS:-180}
 SOAK_INTERVAL=${SOAK_INTERVAL:-3}
 SOAK_SHOT_EVERY=${SOAK_SHOT_EVERY:-20}
 SOAK_MAX_GROWTH_MB_PER_HOUR=${SOAK_MAX_GROWTH_MB_PER_HOUR:-4}
+SOAK_NOISE_KIB=${SOAK_NOISE_KIB:-1536}
 warmup=${SOAK_WARMUP:-$(awk -v s="$SOAK_SECONDS" 'BEGIN { w = s / 4; print (w < 15 ? 15 : int(w)) }')}
 E2E_NAME=soak
 e2e_init "$@" --limit $((SOAK_SECONDS + 60))
@@ -105,24 +110,9 @@ e2e_key "$win" Escape
 e2e_wait_exit 15 || e2e_fail "still running 15 s after Escape"
 [ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT after Escape, not 0"
 
-# Least-squares line through the samples after the warm-up, and the highest RSS
-# of each half of them.
-summary=$(awk -v w="$warmup" -v limit="$SOAK_MAX_GROWTH_MB_PER_HOUR" '
-    $1 >= w { n++; t[n] = $1; r[n] = $2 }
-    END {
-        if (n < 4) { print "too few samples after the warm-up"; exit 2 }
-        for (i = 1; i <= n; i++) {
-            x += t[i]; y += r[i]; xx += t[i] * t[i]; xy += t[i] * r[i]
-            if (i == 1 || r[i] < lo) lo = r[i]
-            if (r[i] > hi) hi = r[i]
-            if (i <= n / 2) { if (r[i] > firstHalf) firstHalf = r[i] } else if (r[i] > secondHalf) secondHalf = r[i]
-        }
-        slope = (n * xy - x * y) / (n * xx - x * x)       # KiB per second
-        perHour = slope * 3600 / 1024
-        printf "RSS %d samples from %d s: first %d last %d min %d max %d KiB, slope %.3f KiB/s = %.2f MiB/h (limit %s), highest of each half %d and %d KiB",
-               n, w, r[1], r[n], lo, hi, slope, perHour, limit, firstHalf, secondHalf
-        exit (perHour > limit && secondHalf > firstHalf + 32) ? 1 : 0
-    }' "$out/rss.tsv")
+# The memory verdict (tests/soak/rss_verdict.awk): 0 no growth, 1 growth.
+summary=$(awk -v warmup="$warmup" -v limit="$SOAK_MAX_GROWTH_MB_PER_HOUR" -v noise="$SOAK_NOISE_KIB" \
+    -f "$(dirname "$0")/rss_verdict.awk" "$out/rss.tsv")
 verdict=$?
 audio_total=$(audio_size)
 summary="$summary; audio $audio_total bytes = $(awk -v b="$audio_total" -v r=$bytes_per_second 'BEGIN { printf "%.1f", b / r }') s of sound in $(elapsed) s, last second RMS $rms; $shots screenshots, each differing from the one before"
