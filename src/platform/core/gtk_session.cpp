@@ -1,5 +1,7 @@
 #include "core/gtk_session.h"
 
+#include "core/display_loss.h"
+
 #include <gtk/gtk.h>
 
 namespace {
@@ -10,7 +12,10 @@ bool startGtk() {
     gtk_disable_setlocale();
     // Opens the default display (DISPLAY, or WAYLAND_DISPLAY); false, without
     // aborting, when there is none.
-    return gtk_init_check(nullptr, nullptr) != FALSE;
+    const bool ready = gtk_init_check(nullptr, nullptr) != FALSE;
+    // GTK has just put in its own handler for a broken X connection.
+    watchDisplayConnection();
+    return ready;
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/display_loss.h"
 #include "core/quit_signal.h"
 #include "window/sdl_backend.h"
 
@@ -109,6 +110,7 @@ bool videoReady() {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             state = 1;
+            watchDisplayConnection();
             SDL_ShowCursor(display().cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
             return true;
         }
