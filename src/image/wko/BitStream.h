@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 struct BitStream {
     FILE* file;          // open file of a file stream; nullptr for a memory stream
@@ -100,6 +101,15 @@ public:
         if (n <= 0) return 0;
         if (n <= 32 && end_ - index_ >= n) {
             const int64_t first = index_ >> 3;
+            if ((first + 8) * 8 <= chunkBits_) {
+                // Eight whole bytes of the chunk from the field's first on: one
+                // load, the field's bits at the top after the shift.
+                uint64_t word;
+                std::memcpy(&word, buffer_ + first, sizeof word);
+                word = __builtin_bswap64(word) << (index_ & 7);
+                index_ += n;
+                return static_cast<uint32_t>(word >> (64 - n));
+            }
             const int64_t last = (index_ + n - 1) >> 3;
             uint64_t gathered = 0;
             for (int64_t i = first; i <= last; ++i) gathered = (gathered << 8) | buffer_[i];

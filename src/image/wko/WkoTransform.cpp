@@ -57,19 +57,38 @@ void fillBandList(int32_t* list, int32_t W, int32_t w, int32_t h, int32_t xs, in
     // zOrderPosition routes each bit of k to a fixed bit of x or y, whatever the
     // other bits are, so a position is the OR (here: sum) of what each byte of k
     // contributes; the tables hold those contributions for this block.
+    // Each entry is in turn the sum of what its single bits contribute, so only
+    // the single bits go through zOrderPosition. It reads only the bits of k below
+    // bitLength(w) - 1 + bitLength(h) - 1, and those single bits are all below
+    // count; any higher bit contributes nothing.
     int32_t xPart[4][256], yPart[4][256];
-    for (int32_t b = 0; b < 4; ++b)
-        for (int32_t c = 0; c < 256; ++c) {
-            const int64_t k = int64_t(c) << (8 * b);
+    for (int32_t b = 0; b < 4; ++b) {
+        xPart[b][0] = 0;
+        yPart[b][0] = 0;
+        for (int32_t bit = 0; bit < 8; ++bit) {
+            const int64_t k = int64_t(1) << (8 * b + bit);
             const WkoPoint p = k < count ? zOrderPosition(static_cast<int32_t>(k), w, h) : WkoPoint{0, 0};
-            xPart[b][c] = p.x;
-            yPart[b][c] = p.y;
+            xPart[b][1 << bit] = p.x;
+            yPart[b][1 << bit] = p.y;
         }
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t b0 = k & 255, b1 = (k >> 8) & 255, b2 = (k >> 16) & 255, b3 = (k >> 24) & 255;
-        const int32_t x = xPart[0][b0] + xPart[1][b1] + xPart[2][b2] + xPart[3][b3];
-        const int32_t y = yPart[0][b0] + yPart[1][b1] + yPart[2][b2] + yPart[3][b3];
-        if (x <= xs && y <= ys) list[n++] = y * W + x;
+        for (int32_t c = 3; c < 256; ++c) {
+            const int32_t low = c & -c;
+            if (low == c) continue;
+            xPart[b][c] = xPart[b][c - low] + xPart[b][low];
+            yPart[b][c] = yPart[b][c - low] + yPart[b][low];
+        }
+    }
+    // The three high bytes change once every 256 positions.
+    for (int32_t high = 0; high < count; high += 256) {
+        const int32_t b1 = (high >> 8) & 255, b2 = (high >> 16) & 255, b3 = (high >> 24) & 255;
+        const int32_t baseX = xPart[1][b1] + xPart[2][b2] + xPart[3][b3];
+        const int32_t baseY = yPart[1][b1] + yPart[2][b2] + yPart[3][b3];
+        const int32_t stretch = count - high < 256 ? count - high : 256;
+        for (int32_t c = 0; c < stretch; ++c) {
+            const int32_t x = baseX + xPart[0][c];
+            const int32_t y = baseY + yPart[0][c];
+            if (x <= xs && y <= ys) list[n++] = y * W + x;
+        }
     }
     const int32_t rowsInside = h < ys + 1 ? h : ys + 1;
     for (int32_t y = 0; y < rowsInside; ++y)
