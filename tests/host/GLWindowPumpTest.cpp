@@ -91,7 +91,7 @@ TEST_F(Host, MessagesAfterTheQuitAreStillDrained) {
     windowTest::queueKeyDown('A');
     windowTest::queueKeyUp('A');
     EXPECT_TRUE(window->pumpMessages());
-    EXPECT_FALSE(window->keys['A']);
+    EXPECT_FALSE(window->keys[int{'A'}]);
     EXPECT_EQ(countCalls("DispatchMessageA"), 3);  // WM_CLOSE and the key twice
 }
 
@@ -113,7 +113,7 @@ TEST_F(Host, KeyTableHoldsWhatIsDownAfterThePass) {
     windowTest::queueKeyDown('Q');
     windowTest::queueKeyUp('Q');
     EXPECT_FALSE(window->pumpMessages());
-    EXPECT_FALSE(window->keys['Q']);
+    EXPECT_FALSE(window->keys[int{'Q'}]);
 
     windowTest::queueKeyDown(VK_SPACE);
     EXPECT_FALSE(window->pumpMessages());
