@@ -1,6 +1,7 @@
 #include "WkoTransform.h"
 
 #include "WkoArithmetic.h"
+#include "WkoVectorClones.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -154,7 +155,7 @@ void scatterCoefficients(int16_t* dst, const int16_t* src, int32_t* const* lists
     }
 }
 
-void inverseLift(int16_t* out, const int16_t* in, int32_t n) {
+WKO_VECTOR_CLONES void inverseLift(int16_t* out, const int16_t* in, int32_t n) {
     const int32_t half = n / 2;
     if (half < 1) return;
     const int16_t* s = in;
@@ -191,7 +192,8 @@ namespace {
 // inverseLift applied to every column x < w of an h-row region at once, from the
 // rows of `in` into the rows of `out` (both with row stride W). Row-wise loops keep
 // the access sequential; the arithmetic is exactly inverseLift's.
-void inverseLiftColumns(int16_t* out, const int16_t* in, int32_t W, int32_t w, int32_t h) {
+WKO_VECTOR_CLONES void inverseLiftColumns(int16_t* out, const int16_t* in, int32_t W, int32_t w,
+                                          int32_t h) {
     const int32_t half = h / 2;
     auto inRow = [&](int32_t r) { return in + static_cast<size_t>(r) * static_cast<size_t>(W); };
     auto outRow = [&](int32_t r) { return out + static_cast<size_t>(r) * static_cast<size_t>(W); };
