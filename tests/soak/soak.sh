@@ -14,8 +14,9 @@
 #     up and down by about 1 MiB with the machine's load; a leak raises the
 #     floor under those steps. Growth counts when the floor rises by more than
 #     SOAK_NOISE_KIB (default 1536) and faster than SOAK_MAX_GROWTH_MB_PER_HOUR
-#     (default 4). A short run therefore catches only a coarse leak (of the order
-#     of a kilobyte a frame); a run of half an hour catches 64 bytes a frame.
+#     (default 4). The allowance sets how small a leak a run can see: two
+#     minutes on an idle machine catch 64 bytes a frame (+2 MiB), one minute only
+#     a coarser one, half an hour a much smaller one.
 #   - the screen shows the same frame twice in a row (screenshots every
 #     SOAK_SHOT_EVERY seconds, default 20);
 #   - the sound stops: SDL's disk driver writes the mix in real time (no
