@@ -57,11 +57,11 @@ void fillBandList(int32_t* list, int32_t W, int32_t w, int32_t h, int32_t xs, in
     const int32_t count = w * h;
     // zOrderPosition routes each bit of k to a fixed bit of x or y, whatever the
     // other bits are, so a position is the OR (here: sum) of what each byte of k
-    // contributes; the tables hold those contributions for this block.
-    // Each entry is in turn the sum of what its single bits contribute, so only
-    // the single bits go through zOrderPosition. It reads only the bits of k below
-    // bitLength(w) - 1 + bitLength(h) - 1, and those single bits are all below
-    // count; any higher bit contributes nothing.
+    // contributes, and each byte's contribution the sum of its single bits'. The
+    // tables hold the bytes' contributions, built from the single bits: only those
+    // go through zOrderPosition. It reads only the bits of k below
+    // bitLength(w) - 1 + bitLength(h) - 1, all of them below count; a higher bit
+    // contributes nothing.
     int32_t xPart[4][256], yPart[4][256];
     for (int32_t b = 0; b < 4; ++b) {
         xPart[b][0] = 0;
