@@ -89,7 +89,8 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 strip -o "$work/intro.stripped" "$build/app/intro"
 intro_bytes=$(stat -c %s "$build/app/intro")
 stripped_bytes=$(stat -c %s "$work/intro.stripped")
-assets=$(awk '!/^[[:space:]]*\/\// && NF >= 3 && $3 !~ /^@/ { print $1, $2, $3 }' "$root/app/resources.rc")
+# The file lines of the script: ID TYPE "path" (the dialog has no file).
+assets=$(awk '$1 ~ /^[0-9]+$/ && $3 ~ /^"/ { gsub(/"/, "", $3); print $1, $2, $3 }' "$root/app/resources.rc")
 
 decode_ms() { awk '$1 == "wko" && $2 == "(decodeWko)" { print $5 }' "$work/decode_$1.txt"; }
 opj_ms() { awk '$1 == "JPEG" && $2 == "2000" { print $6 }' "$work/decode_$1.txt"; }
