@@ -1,4 +1,9 @@
 # Every system library is found with pkg-config; see README for the Debian packages.
+# The Windows build has its own few (WindowsDependencies.cmake).
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  include(WindowsDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
