@@ -32,6 +32,9 @@ _wine_e2e_cleanup() {
 }
 
 wine_e2e_init() {
+    # One script may run as several tests (WINE_E2E_MODE): each its own name,
+    # output folder and prefix.
+    [ -n "${WINE_E2E_MODE:-}" ] && E2E_NAME=$E2E_NAME-$WINE_E2E_MODE
     e2e_init "$@"
     trap _wine_e2e_cleanup EXIT
     e2e_require wine wineserver
@@ -67,4 +70,52 @@ pcm.!default {
     format "raw"
 }
 ASOUND
+}
+
+# wine_e2e_click_dialog ID X Y: a left click at the dialog-unit position X,Y of
+# the options dialog ID (192 x 175 units over its client area, whatever the
+# font makes a unit in pixels).
+wine_e2e_click_dialog() {
+    local id=$1 w h
+    read -r w h <<<"$(e2e_window_size "$id")"
+    [ -n "$h" ] || e2e_fail "the dialog has no size"
+    timeout 5 xdotool mousemove --window "$id" $(($2 * w / 192)) $(($3 * h / 175)) click 1
+}
+
+# wine_e2e_scene_checks ID: the window ID shows the scene as the Linux tests see
+# it: both background pictures between black bands, and frames moving on.
+wine_e2e_scene_checks() {
+    local id=$1 x y first second left right top bottom changed
+    read -r x y <<<"$(e2e_window_position "$id")"
+    e2e_wait_drawn "$id" 30 || e2e_fail "no frame drawn in the window"
+    e2e_sleep 2
+    first=$(e2e_screenshot scene-1.png) || e2e_fail "no screenshot"
+    e2e_sleep 0.5
+    second=$(e2e_screenshot scene-2.png) || e2e_fail "no screenshot"
+    left=$(e2e_region_mean "$first" "60x200+$((x + 5))+$((y + 140))")
+    right=$(e2e_region_mean "$first" "60x200+$((x + 575))+$((y + 140))")
+    top=$(e2e_region_mean "$first" "100x70+$((x + 5))+$((y + 5))")
+    bottom=$(e2e_region_mean "$first" "100x70+$((x + 535))+$((y + 405))")
+    changed=$(e2e_changed_pixels "$first" "$second" "640x480+$x+$y")
+    e2e_log "window at $x,$y: pictures $left / $right, bands $top / $bottom, $changed pixels changed in 0.5 s"
+    awk -v v="$left" 'BEGIN { exit !(v > 0.08) }' || e2e_fail "the left picture does not show (mean $left)"
+    awk -v v="$right" 'BEGIN { exit !(v > 0.08) }' || e2e_fail "the right picture does not show (mean $right)"
+    awk -v v="$top" 'BEGIN { exit !(v < 0.02) }' || e2e_fail "the band above the pictures is not black ($top)"
+    awk -v v="$bottom" 'BEGIN { exit !(v < 0.02) }' || e2e_fail "the band below the pictures is not black ($bottom)"
+    [ "${changed:-0}" -gt 0 ] 2>/dev/null || e2e_fail "the window shows the same frame after 0.5 s"
+}
+
+# wine_e2e_escape_ends ID CODE: Escape in window ID ends the intro with CODE.
+wine_e2e_escape_ends() {
+    e2e_key "$1" Escape
+    e2e_wait_exit 15 || e2e_fail "still running 15 s after Escape"
+    [ "$E2E_EXIT" = "$2" ] || e2e_fail "exit code $E2E_EXIT after Escape, not $2"
+}
+
+# Replaces lib.sh's: xdotool's position of a window that Wine made and a window
+# manager framed is off by the frame; xwininfo gives the client area's corner.
+e2e_window_position() {
+    timeout 5 xwininfo -id "$1" 2>/dev/null |
+        awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+             END { if (x == "" || y == "") exit 1; print x, y }'
 }

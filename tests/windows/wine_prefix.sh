@@ -43,6 +43,7 @@ wine_prefix_clone() {
     local template=$1 dir=$2 file
     wine_prefix_ensure "$template" || return 1
     rm -rf "$dir"
+    mkdir -p "$(dirname "$dir")"
     cp -al "$template" "$dir" || return 1
     for file in "$template"/*.reg; do
         cp --remove-destination "$file" "$dir/$(basename "$file")" || return 1
