@@ -27,12 +27,6 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
 
-// Leak-checker exception (ASan builds): the driver keeps what it creates until the
-// process ends, by design (the decoded pictures, the font, the music player), so
-// what WinMain allocates is exempt here; the parts it calls are checked for leaks
-// in their own test executables.
-extern "C" const char* __lsan_default_suppressions() { return "leak:WinMain\n"; }
-
 namespace {
 
 using drawingTest::describe;

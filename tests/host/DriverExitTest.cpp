@@ -17,10 +17,6 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
 
-// The driver keeps what it creates until the process ends, by design; the leak
-// checker of sanitized builds is told so for what WinMain allocates.
-extern "C" const char* __lsan_default_suppressions() { return "leak:WinMain\n"; }
-
 namespace {
 
 int count(const std::string& name) {

@@ -18,10 +18,6 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
 
-// Leak-checker exception (ASan builds): the driver keeps what it creates until the
-// process ends, by design (pictures, font, the music player and its module).
-extern "C" const char* __lsan_default_suppressions() { return "leak:WinMain\n"; }
-
 namespace {
 
 class DriverMusic : public testing::Test {
