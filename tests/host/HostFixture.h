@@ -50,6 +50,8 @@ inline std::vector<std::string> boxTexts() {
     return texts;
 }
 
+// Each test file derives its own fixture from this one (GLWindowCreate, ...), so
+// that a test's name says which file it is in.
 class Host : public ::testing::Test {
 protected:
     void SetUp() override {
