@@ -68,7 +68,7 @@ TEST_F(DriverMusic, StartsAfterTheWindowOpensAndStopsAfterItIsGone) {
     EXPECT_EQ(calls[static_cast<size_t>(first("modOpenOutput"))].args, std::vector<double>{44100});
     EXPECT_EQ(calls[static_cast<size_t>(first("modLoadSong"))].text, "184");
 
-    // Step 5: after the window and its context, before the projection (step 6).
+    // The music starts once the window has its context, before the projection is set up.
     EXPECT_LT(first("wglMakeCurrent"), first("modSetFileCallbacks"));
     EXPECT_LT(first("modStartSong"), first("glViewport"));
     // Shut-down: once the last frame's update has destroyed the window.
