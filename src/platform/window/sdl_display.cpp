@@ -97,7 +97,11 @@ void closeScreen() {
 
 bool videoReady() {
     static int state = 0;  // 0 not tried, 1 ready, -1 no display
-    if (state != 0) return state > 0;
+    if (state != 0) {
+        // Every call that needs the display fails with the same reason.
+        if (state < 0) SetLastError(ERROR_NO_DISPLAY);
+        return state > 0;
+    }
     // Quitting is the window procedure's business: a close box is WM_CLOSE, and
     // so is a quit signal, for every window.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

@@ -216,7 +216,11 @@ HWND WINAPI SetFocus(HWND window) {
 
 HDC WINAPI GetDC(HWND window) {
     Record call("GetDC");
-    if (state().script.getDCFails) return nullptr;
+    // A scripted failure fails as an unknown window does.
+    if (state().script.getDCFails) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
     windowShared::Window* w = windowShared::findWindow(window);
     return w ? w->dc : nullptr;
 }
