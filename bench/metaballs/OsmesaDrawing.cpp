@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "BenchDrawing.h"
-#include "OsmesaHarness.h"
+#include "OsmesaContext.h"
 
 // Under LeakSanitizer: OSMesa keeps a few blocks of its own after the context goes.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
