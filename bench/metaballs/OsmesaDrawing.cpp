@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "BenchDrawing.h"
-#include "OsmesaHarness.h"
+#include "OsmesaContext.h"
 
 namespace {
 

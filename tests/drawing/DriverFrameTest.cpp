@@ -13,12 +13,12 @@
 #include "GLServer.h"
 #include "Globals.h"
 #include "Metaballs.h"
-#include "RecordingGL.h"
+#include "testing/recording_gl.h"
 #include "TestBackends.h"
 #include "TextLines.h"
 #include "Timer.h"
-#include "dialog/dialog_testing.h"
-#include "modplayer/modplayer_test_control.h"
+#include "testing/dialog_testing.h"
+#include "testing/modplayer_testing.h"
 #include "testing/core_testing.h"
 #include "testing/window_testing.h"
 
@@ -219,7 +219,7 @@ TEST_F(DriverFrames, AMissingPictureEndsTheRunWithAMessage) {
         EXPECT_TRUE(indicesOf("glClear").empty()) << "a frame was drawn without picture " << id;
         EXPECT_EQ(windowTest::windowCount(), 0) << id;
         EXPECT_FALSE(windowTest::displayMode().changed) << id;
-        EXPECT_FALSE(modplayer_test::state().outputOpen) << id;
+        EXPECT_FALSE(modplayerTest::state().outputOpen) << id;
 
         ASSERT_EQ(coreTest::messageBoxes().size(), 1u) << id;
         const coreTest::MessageBoxRecord& box = coreTest::messageBoxes()[0];
