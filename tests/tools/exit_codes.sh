@@ -21,6 +21,8 @@ failures=0
 printf 'not a picture\n' >"$work/text.png"
 cp "$work/text.png" "$work/text.ttf"
 : >"$work/empty.wko"
+: >"$work/empty.png"
+head -c 100 "$pictures/environment.png" >"$work/cut.png"     # ends inside its pixels
 printf '\000' >"$work/refused.wko"                       # base exponent 0
 head -c 300 "$pictures/environment.wko" >"$work/cut.wko"  # ends inside its groups
 mkdir "$work/folder"
@@ -67,6 +69,8 @@ row wkoenc      1 "wkoenc: $work/folder: is a directory"           "$work/folder
 row wkoenc      1 "wkoenc: /no/such/dir/a.wko: No such file or directory" "$pictures/environment.png" /no/such/dir/a.wko
 row wkoenc      1 "wkoenc: $work/folder: is a directory"           "$pictures/environment.png" "$work/folder"
 row wkoenc      3 "text.png: cannot be read as a PNG file"         "$work/text.png" "$out.wko"
+row wkoenc      3 "empty.png: empty file"                          "$work/empty.png" "$out.wko"
+row wkoenc      3 "cut.png: cannot be decoded as a PNG file (the file ends early)" "$work/cut.png" "$out.wko"
 row wkoenc      3 "transparent.png: has transparent pixels"        "$data/transparent.png" "$out.wko"
 row wkoenc      3 "grey16.png: has 16-bit samples"                 --lossless "$data/grey16.png" "$out.wko"
 row wkoenc      0 "against the input rounded to 8 bits"            "$data/grey16.png" "$out.wko"
