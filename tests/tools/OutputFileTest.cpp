@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -157,6 +158,19 @@ TEST_F(OutputFile, DevicesAndFifosAreWrittenInPlaceAndKept) {
         EXPECT_EQ(error, "No space left on device");
         EXPECT_TRUE(S_ISLNK(modeOf(path("full.out"))));
     }
+
+    // An open file that no path names, reached through /proc: written in place,
+    // and nothing made where its link text points ("/memfd:... (deleted)").
+    const int memory = ::memfd_create("output file test", 0);
+    ASSERT_GE(memory, 0);
+    ASSERT_EQ(::write(memory, "old and longer", 14), 14);
+    const std::string procPath = "/proc/self/fd/" + std::to_string(memory);
+    EXPECT_TRUE(tools::writeFile(procPath, "new", 3, error)) << error;
+    char back[16] = {};
+    EXPECT_EQ(::pread(memory, back, sizeof back, 0), 3);
+    EXPECT_STREQ(back, "new");
+    EXPECT_NE(::access("/memfd:output file test (deleted)", F_OK), 0);
+    ::close(memory);
 
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     const pid_t reader = ::fork();
