@@ -1,0 +1,23 @@
+#include "StopSignal.h"
+
+#include <csignal>
+
+namespace {
+
+volatile std::sig_atomic_t requested = 0;
+
+void onSignal(int signal) {
+    if (requested == 0) requested = signal;
+}
+
+}  // namespace
+
+void installStopHandler() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int stopRequested() { return requested; }
