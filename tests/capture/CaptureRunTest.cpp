@@ -95,11 +95,10 @@ TEST(Capture, ExitStatusesAndMessagesFollowTheToolsRule) {
 }
 
 TEST(Capture, HelpSaysTheExitStatuses) {
-    TempFolder folder;
     const std::string help = shellOutput(std::string(CAPTURE_PATH) + " --help");
-    for (const char* phrase : {"Exit status: 0 written; 1 rendering, encoding or writing failed; 2 usage error",
-                               "130 stopped by SIGINT, 143 by SIGTERM"}) {
-        EXPECT_NE(help.find(phrase), std::string::npos) << phrase;
+    for (const char* phrase : {"Exit status: 0 done; 1 failed", "2 usage error",
+                               "the exit status is 130 for\nSIGINT, 143 for SIGTERM"}) {
+        EXPECT_NE(help.find(phrase), std::string::npos) << phrase << "\n" << help;
     }
 }
 

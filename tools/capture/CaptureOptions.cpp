@@ -40,15 +40,15 @@ const char* const captureUsage =
     "                 VP9 0 to 63 (default 31)\n"
     "  --threads N    encoder threads, 0 to 64 (default 0: one per processor)\n"
     "  --quiet        no progress line on standard error\n"
-    "Ctrl+C (or SIGTERM) stops after the current frame and writes nothing.\n"
+        "\n"
+    "Ctrl+C (SIGINT) or SIGTERM stops after the current frame: the file being\n"
+    "written is removed, the target left as it was, and the exit status is 130 for\n"
+    "SIGINT, 143 for SIGTERM (128 + the signal's number, as a shell reports it).\n"
     "\n"
     "Every file is written to a temporary file beside it and renamed over the target\n"
     "only when complete; a target that is not a regular file (a FIFO, a device) is\n"
-    "written in place and never removed.\n"
-    "Exit status: 0 written; 1 rendering, encoding or writing failed; 2 usage error\n"
-    "(nothing is rendered or written); 130 stopped by SIGINT, 143 by SIGTERM\n"
-    "(nothing written). Status 3 (refused input) does not occur: capture reads no\n"
-    "input file.\n";
+    "written in place and never removed. Bad arguments are found before anything is\n"
+    "rendered or written.\n";
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The capture tool's two kinds of output, each returning the program's exit status
-// (ExitStatus.h, or 128 + the signal after a stop request) with its messages on
+// (tools::ExitCode, or 128 + the signal after a stop request) with its messages on
 // standard error. The options are parsed and checked already.
 #pragma once
 

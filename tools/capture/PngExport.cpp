@@ -1,18 +1,17 @@
 #include <cstdio>
 #include <string>
 
-#include "ExitStatus.h"
 #include "Exports.h"
 #include "OffscreenScene.h"
 #include "PngFrame.h"
 #include "StopSignal.h"
+#include "ToolMessages.h"
 #include "Timer.h"
 
 int exportPngFrames(const CaptureOptions& options) {
     OffscreenScene scene(options.width, options.height);
     if (!scene.ok()) {
-        std::fprintf(stderr, "capture: %s\n", scene.error().c_str());
-        return kExitFailed;
+        return tools::fail(tools::kExitFailed, "capture", "", scene.error());
     }
 
     // Frame n is drawn with the delta the intro's timer would give it: 0 for the
@@ -40,12 +39,11 @@ int exportPngFrames(const CaptureOptions& options) {
         const std::string path = options.prefix + suffix;
         std::string error;
         if (!writePngFrame(path, options.width, options.height, scene.context().pixels(), &error)) {
-            std::fprintf(stderr, "capture: %s: %s\n", path.c_str(), error.c_str());
-            return kExitFailed;
+            return tools::fail(tools::kExitFailed, "capture", path, error);
         }
         ++written;
     }
     std::printf("capture: %d frames of %dx%d written to %s_*.png\n", written, options.width,
                 options.height, options.prefix.c_str());
-    return kExitDone;
+    return tools::kExitDone;
 }

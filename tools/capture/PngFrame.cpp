@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-#include "InterimOutputFile.h"
+#include "OutputFile.h"
 
 bool writePngFrame(const std::string& path, int width, int height,
                    const std::vector<uint8_t>& rgba, std::string* error) {
@@ -12,8 +12,11 @@ bool writePngFrame(const std::string& path, int width, int height,
         rgb[i * 3 + 1] = rgba[i * 4 + 1];
         rgb[i * 3 + 2] = rgba[i * 4 + 2];
     }
-    tools::OutputFile out;
-    if (!out.open(path, error)) return false;
+    tools::OutputFile out(path);
+    if (!out.open()) {
+        *error = out.error();
+        return false;
+    }
     // libpng's simplified API: no error jumps through our frames.
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -22,9 +25,14 @@ bool writePngFrame(const std::string& path, int width, int height,
     image.format = PNG_FORMAT_RGB;
     // A negative stride: the buffer's first row is the bottom one.
     const png_int_32 stride = -static_cast<png_int_32>(width * 3);
-    if (!png_image_write_to_stdio(&image, out.file(), 0, rgb.data(), stride, nullptr)) {
-        *error = image.message;
+    if (!png_image_write_to_stdio(&image, out.stream(), 0, rgb.data(), stride, nullptr)) {
+        // A failed write of the stream says more than libpng's "Write Error".
+        *error = !out.error().empty() ? out.error() : image.message;
         return false;
     }
-    return out.commit(error);
+    if (!out.commit()) {
+        *error = out.error();
+        return false;
+    }
+    return true;
 }

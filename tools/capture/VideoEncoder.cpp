@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,27 +50,31 @@ int writeSink(void* opaque, uint8_t* bytes, int count) {
 int64_t seekSink(void* opaque, int64_t offset, int whence) {
     Sink* sink = static_cast<Sink*>(opaque);
     if (whence & AVSEEK_SIZE) {
-        if (std::fflush(sink->file) != 0) return AVERROR(errno);
-        struct stat info;
-        if (fstat(fileno(sink->file), &info) != 0) return AVERROR(errno);
-        return info.st_size;
+        const off_t here = ftello(sink->file);
+        if (here < 0 || fseeko(sink->file, 0, SEEK_END) != 0) return AVERROR(errno);
+        const off_t size = ftello(sink->file);
+        if (size < 0 || fseeko(sink->file, here, SEEK_SET) != 0) return AVERROR(errno);
+        return size;
     }
     if (fseeko(sink->file, offset, whence & ~AVSEEK_FORCE) != 0) return AVERROR(errno);
     return ftello(sink->file);
 }
 
-// A read-only view of the same output for the MP4 muxer's second pass: pread on
-// the descriptor after flushing the FILE*, so that the FILE*'s position and
-// buffer, which the muxer keeps writing through, are not disturbed.
+// A read-only view of the same file for the MP4 muxer's second pass: its own
+// descriptor on the file's path, read with pread after flushing the FILE*, so
+// that the FILE*'s position and buffer, which the muxer keeps writing through,
+// are not disturbed.
 struct Reader {
     FILE* file = nullptr;
+    std::string path;
+    int descriptor = -1;
     int64_t position = 0;
 };
 
 int readBack(void* opaque, uint8_t* bytes, int count) {
     Reader* reader = static_cast<Reader*>(opaque);
     if (std::fflush(reader->file) != 0) return AVERROR(errno);
-    const ssize_t got = pread(fileno(reader->file), bytes, static_cast<size_t>(count), reader->position);
+    const ssize_t got = pread(reader->descriptor, bytes, static_cast<size_t>(count), reader->position);
     if (got < 0) return AVERROR(errno);
     if (got == 0) return AVERROR_EOF;
     reader->position += got;
@@ -80,7 +85,7 @@ int64_t seekBack(void* opaque, int64_t offset, int whence) {
     Reader* reader = static_cast<Reader*>(opaque);
     struct stat info;
     if ((whence & AVSEEK_SIZE) || (whence & ~AVSEEK_FORCE) == SEEK_END) {
-        if (std::fflush(reader->file) != 0 || fstat(fileno(reader->file), &info) != 0) {
+        if (std::fflush(reader->file) != 0 || fstat(reader->descriptor, &info) != 0) {
             return AVERROR(errno);
         }
         if (whence & AVSEEK_SIZE) return info.st_size;
@@ -194,48 +199,60 @@ namespace {
 // The MP4 muxer's second pass opens the output again for reading, by name; it is
 // given the Reader over our own FILE* instead (writing through a name is refused).
 int openForReading(AVFormatContext* format, AVIOContext** io, const char*, int flags, AVDictionary**) {
-    if (flags & AVIO_FLAG_WRITE) return AVERROR(EPERM);
     auto* reader = static_cast<Reader*>(format->opaque);
+    if ((flags & AVIO_FLAG_WRITE) || reader->path.empty() || reader->descriptor >= 0) {
+        return AVERROR(EPERM);
+    }
+    reader->descriptor = ::open(reader->path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader->descriptor < 0) return AVERROR(errno);
     reader->position = 0;
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-    if (!buffer) return AVERROR(ENOMEM);
-    *io = avio_alloc_context(buffer, kIoBufferSize, 0, reader, readBack, nullptr, seekBack);
+    *io = buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, reader, readBack, nullptr, seekBack)
+                 : nullptr;
     if (!*io) {
         av_free(buffer);
+        ::close(reader->descriptor);
+        reader->descriptor = -1;
         return AVERROR(ENOMEM);
     }
     return 0;
 }
 
-int closeReading(AVFormatContext*, AVIOContext* io) {
+int closeReading(AVFormatContext* format, AVIOContext* io) {
+    auto* reader = static_cast<Reader*>(format->opaque);
+    if (reader->descriptor >= 0) ::close(reader->descriptor);
+    reader->descriptor = -1;
     av_freep(&io->buffer);
     avio_context_free(&io);
     return 0;
 }
 
-bool isSeekable(FILE* file) {
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+// Whether the stream can seek (a file or a device; not a FIFO).
+bool canSeek(FILE* file) {
+    const off_t here = ftello(file);
+    return here >= 0 && fseeko(file, here, SEEK_SET) == 0;
 }
 
 }  // namespace
 
-bool VideoEncoder::open(FILE* file, const std::string& name, const VideoSettings& settings,
+bool VideoEncoder::open(FILE* file, const std::string& readBack, const VideoSettings& settings,
                         std::string* error) {
     state_ = std::make_unique<State>();
     State& s = *state_;
     s.settings = settings;
     s.sink.file = file;
     s.reader.file = file;
+    s.reader.path = readBack;
     const bool mp4 = settings.container == VideoContainer::mp4;
-    const bool seekable = isSeekable(file);
+    const bool seekable = canSeek(file);
+    const bool faststart = seekable && !readBack.empty();
     av_log_set_level(AV_LOG_ERROR);
 
     if (avformat_alloc_output_context2(&s.format, nullptr, mp4 ? "mp4" : "webm", nullptr) < 0) {
         *error = std::string("FFmpeg has no ") + (mp4 ? "MP4" : "WebM") + " muxer";
         return false;
     }
-    s.format->url = av_strdup(name.c_str());
+    s.format->url = av_strdup(readBack.c_str());
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     s.io = buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, &s.sink, nullptr, writeSink,
                                        seekable ? seekSink : nullptr)
@@ -365,10 +382,13 @@ bool VideoEncoder::open(FILE* file, const std::string& name, const VideoSettings
 
     AVDictionary* muxOptions = nullptr;
     if (mp4) {
-        // A file: index in front (second pass). A pipe or device: fragments, which
-        // need no seeking back.
-        av_dict_set(&muxOptions, "movflags",
-                    seekable ? "+faststart" : "+frag_keyframe+empty_moov+default_base_moof", 0);
+        // A file: index in front (second pass). A pipe: fragments, which need no
+        // seeking back. A device: the index at the end.
+        if (faststart) {
+            av_dict_set(&muxOptions, "movflags", "+faststart", 0);
+        } else if (!seekable) {
+            av_dict_set(&muxOptions, "movflags", "+frag_keyframe+empty_moov+default_base_moof", 0);
+        }
     }
     status = avformat_write_header(s.format, &muxOptions);
     av_dict_free(&muxOptions);

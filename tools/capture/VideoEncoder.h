@@ -3,9 +3,9 @@
 //
 // Everything goes to a FILE* the caller opened (the safe writer's temporary file,
 // or a FIFO or device written in place), through an I/O context of our own:
-// writes and seeks on the FILE*; the MP4 muxer's second pass (moving the index to
-// the front, for playback while downloading) reads the bytes back with pread on
-// the same descriptor. A target that cannot seek gets a fragmented MP4 instead.
+// writes and seeks on the FILE*. For a file, the MP4 muxer's second pass (moving
+// the index to the front, for playback while downloading) reads the bytes back
+// from the same file by its path. A target that cannot seek gets a fragmented MP4.
 // Main thread only; the encoders run threads of their own inside FFmpeg.
 #pragma once
 
@@ -33,9 +33,12 @@ public:
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // Sets up both encoders and writes the file's header to `file`; `name` is the
-    // file's path for FFmpeg's own diagnostics. False, with *error saying why.
-    bool open(FILE* file, const std::string& name, const VideoSettings& settings,
+    // Sets up both encoders and writes the file's header to `file`, which must
+    // stay open until finish(). `readBack` is the path of the file the stream
+    // writes (the temporary file), for the MP4 index's second pass; empty for a
+    // target written in place (a FIFO or a device): no second pass then, and a
+    // fragmented MP4 when the stream cannot seek. False, with *error saying why.
+    bool open(FILE* file, const std::string& readBack, const VideoSettings& settings,
               std::string* error);
     // The next picture: width x height RGBA pixels, bottom row first (as OpenGL
     // reads them back), 4 * width bytes per row.

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "ExitStatus.h"
 #include "Exports.h"
-#include "InterimOutputFile.h"
+#include "OutputFile.h"
 #include "ModuleAudio.h"
 #include "OffscreenScene.h"
 #include "ProgressLine.h"
 #include "Resource.h"
 #include "StopSignal.h"
+#include "ToolMessages.h"
 #include "Timer.h"
 #include "VideoEncoder.h"
 
@@ -24,9 +24,11 @@ int stopped(const std::string& path, int signal) {
     return stopExitStatus(signal);
 }
 
-int failed(const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "capture: %s: %s\n", path.c_str(), reason.c_str());
-    return kExitFailed;
+// The failure's reason: the output stream's own (a failed write) before the
+// encoder's account of it.
+int failed(const tools::OutputFile& out, const std::string& reason) {
+    return tools::fail(tools::kExitFailed, "capture", out.target(),
+                       out.error().empty() ? reason : out.error());
 }
 
 }  // namespace
@@ -35,25 +37,24 @@ int exportVideo(const CaptureOptions& options) {
     const std::string& path = options.video;
     OffscreenScene scene(options.width, options.height);
     if (!scene.ok()) {
-        std::fprintf(stderr, "capture: %s\n", scene.error().c_str());
-        return kExitFailed;
+        return tools::fail(tools::kExitFailed, "capture", "", scene.error());
     }
     int32_t moduleSize = 0;
     const uint8_t* module = getResource(&moduleSize, MAKEINTRESOURCE(kMusicResource), "sound");
     if (!module) {
-        std::fprintf(stderr, "capture: the executable holds no music (resource %d)\n", kMusicResource);
-        return kExitFailed;
+        return tools::fail(tools::kExitFailed, "capture", "",
+                           "the executable holds no music (resource " +
+                               std::to_string(kMusicResource) + ")");
     }
     ModuleAudio music(module, static_cast<size_t>(moduleSize));
     if (!music.ok()) {
-        std::fprintf(stderr, "capture: %s\n", music.error().c_str());
-        return kExitFailed;
+        return tools::fail(tools::kExitFailed, "capture", "", music.error());
     }
 
     // The output first: a folder that cannot be written fails before any rendering.
-    tools::OutputFile out;
+    tools::OutputFile out(path);
     std::string error;
-    if (!out.open(path, &error)) return failed(path, error);
+    if (!out.open()) return failed(out, "");
     VideoSettings settings;
     settings.container = options.container;
     settings.width = options.width;
@@ -63,7 +64,7 @@ int exportVideo(const CaptureOptions& options) {
     settings.threads = options.threads;
     settings.audioRate = ModuleAudio::kRate;
     VideoEncoder encoder;
-    if (!encoder.open(out.file(), path, settings, &error)) return failed(path, error);
+    if (!encoder.open(out.stream(), out.temporaryPath(), settings, &error)) return failed(out, error);
 
     // Frames before the range still move the scene (the frame counter, the blobs,
     // the text); the music starts at the first frame's own sample.
@@ -80,7 +81,7 @@ int exportVideo(const CaptureOptions& options) {
         scene.skipFrame();
     }
     if (!music.skip(ModuleAudio::sampleOfFrame(first, options.fps))) {
-        return failed(path, "the music cannot be rendered");
+        return failed(out, "the music cannot be rendered");
     }
 
     ProgressLine progress(options.frameCount, options.quiet);
@@ -88,11 +89,11 @@ int exportVideo(const CaptureOptions& options) {
     for (long n = first; n < end; ++n) {
         scene.clock().delta = n == 0 ? 0.0f : step;
         scene.drawFrame();
-        if (!encoder.addFrame(scene.context().pixels().data(), &error)) return failed(path, error);
+        if (!encoder.addFrame(scene.context().pixels().data(), &error)) return failed(out, error);
         const int64_t span = ModuleAudio::sampleOfFrame(n + 1, options.fps) -
                              ModuleAudio::sampleOfFrame(n, options.fps);
-        if (!music.render(span, &samples)) return failed(path, "the music cannot be rendered");
-        if (!encoder.addAudio(samples.data(), static_cast<int>(span), &error)) return failed(path, error);
+        if (!music.render(span, &samples)) return failed(out, "the music cannot be rendered");
+        if (!encoder.addAudio(samples.data(), static_cast<int>(span), &error)) return failed(out, error);
         progress.update(n + 1 - first);
         if (const int signal = stopRequested()) {
             progress.finish();
@@ -100,12 +101,12 @@ int exportVideo(const CaptureOptions& options) {
         }
     }
     progress.finish();
-    if (!encoder.finish(&error)) return failed(path, error);
+    if (!encoder.finish(&error)) return failed(out, error);
     if (const int signal = stopRequested()) return stopped(path, signal);
-    if (!out.commit(&error)) return failed(path, error);
+    if (!out.commit()) return failed(out, "");
     std::printf("capture: %ld frames of %dx%d at %d fps (%.3f s from %.3f s) with sound written to %s\n",
                 options.frameCount, options.width, options.height, options.fps,
                 static_cast<double>(options.frameCount) / options.fps,
                 static_cast<double>(first) / options.fps, path.c_str());
-    return kExitDone;
+    return tools::kExitDone;
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "CaptureOptions.h"
-#include "ExitStatus.h"
 #include "Exports.h"
 #include "StopSignal.h"
+#include "ToolMessages.h"
 
 // Under LeakSanitizer: what is kept for the whole run by design (the decoded font
 // picture) and OSMesa's own bookkeeping; any other leak still fails the run.
@@ -21,13 +21,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(captureUsage, stdout);
-        return kExitDone;
+        std::fputs(tools::kExitCodesHelpWithoutInput, stdout);
+        return tools::kExitDone;
     }
     CaptureOptions options;
     std::string error;
     if (!parseCaptureOptions(args, &options, &error)) {
-        std::fprintf(stderr, "capture: %s\n\n%s", error.c_str(), captureUsage);
-        return kExitUsage;
+        std::fprintf(stderr, "capture: %s\n\n%s%s", error.c_str(), captureUsage,
+                     tools::kExitCodesHelpWithoutInput);
+        return tools::kExitUsage;
     }
     installStopHandler();
     return options.container == VideoContainer::none ? exportPngFrames(options) : exportVideo(options);
