@@ -276,6 +276,10 @@ bool VideoEncoder::open(FILE* file, const std::string& readBack, const VideoSett
         return false;
     }
     s.video = avcodec_alloc_context3(videoCodec);
+    if (!s.video) {
+        *error = "out of memory";
+        return false;
+    }
     s.video->width = settings.width;
     s.video->height = settings.height;
     s.video->time_base = AVRational{1, settings.fps};
@@ -324,6 +328,10 @@ bool VideoEncoder::open(FILE* file, const std::string& readBack, const VideoSett
         return false;
     }
     s.audio = avcodec_alloc_context3(audioCodec);
+    if (!s.audio) {
+        *error = "out of memory";
+        return false;
+    }
     s.audio->sample_rate = mp4 ? settings.audioRate : 48000;
     s.audio->sample_fmt = audioCodec->sample_fmts ? audioCodec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
     av_channel_layout_default(&s.audio->ch_layout, 2);
