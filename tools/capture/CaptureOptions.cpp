@@ -48,7 +48,8 @@ const char* const captureUsage =
     "Every file is written to a temporary file beside it and renamed over the target\n"
     "only when complete; a target that is not a regular file (a FIFO, a device) is\n"
     "written in place and never removed. Bad arguments are found before anything is\n"
-    "rendered or written.\n";
+    "rendered or written. capture reads no input file, so it never ends with the\n"
+    "tools' status 3 (refused input).\n\n";
 
 namespace {
 
