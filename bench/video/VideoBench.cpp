@@ -28,10 +28,6 @@
 #include "Timer.h"
 #include "VideoEncoder.h"
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:GLServer::loadFont\nleak:libOSMesa.so\n";
-}
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
