@@ -134,21 +134,42 @@ bool OutputFile::open() {
     }
     if (target_.empty()) return fail(reasonOf(ENOENT));
 
+    // What the target is, as the kernel resolves it (which also knows the open
+    // files behind /proc/self/fd/N and /dev/stdout).
+    struct stat followed;
+    const bool exists = ::stat(target_.c_str(), &followed) == 0;
+    if (!exists && errno != ENOENT) return fail(reasonOf(errno));
+    if (exists && S_ISDIR(followed.st_mode)) return fail(reasonOf(EISDIR));
+    if (exists && !S_ISREG(followed.st_mode)) {
+        final_ = target_;
+        return openInPlace(target_, false);
+    }
+
+    // The path of the file itself, links followed, for the temporary file to be
+    // made beside it and renamed over it.
     std::string path = target_;
     struct stat st;
+    bool found = false;
     for (int links = 0;; ++links) {
         if (::lstat(path.c_str(), &st) != 0) {
             if (errno != ENOENT) return fail(reasonOf(errno));
-            final_ = path;  // a new file (perhaps where a dangling link points)
-            return openTemporary(path, false, 0, 0, 0);
+            break;  // a new file (perhaps where a dangling link points)
         }
-        if (!S_ISLNK(st.st_mode)) break;
+        if (!S_ISLNK(st.st_mode)) {
+            found = true;
+            break;
+        }
         if (links == kMaxLinks) return fail(reasonOf(ELOOP));
         if (!readLink(path, &path)) return fail(reasonOf(errno));
     }
     final_ = path;
-    if (S_ISDIR(st.st_mode)) return fail(reasonOf(EISDIR));
-    if (!S_ISREG(st.st_mode)) return openInPlace(path);
+    if (!exists) return openTemporary(path, false, 0, 0, 0);
+    if (!found || st.st_dev != followed.st_dev || st.st_ino != followed.st_ino) {
+        // A link no path in the folder tree names, such as an open file under
+        // /proc/self/fd: there is nothing to rename over, only the file to write.
+        final_ = target_;
+        return openInPlace(target_, true);
+    }
     // Replacing through rename needs only the folder's permission; a file the
     // user may not write is not replaced behind their back either.
     if (::access(path.c_str(), W_OK) != 0) return fail(reasonOf(errno));
@@ -156,8 +177,8 @@ bool OutputFile::open() {
                          unsigned(st.st_gid));
 }
 
-bool OutputFile::openInPlace(const std::string& path) {
-    descriptor_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+bool OutputFile::openInPlace(const std::string& path, bool truncate) {
+    descriptor_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0));
     if (descriptor_ < 0) return fail(reasonOf(errno));
     inPlace_ = true;
     return attachStream();
@@ -179,6 +200,9 @@ bool OutputFile::openTemporary(const std::string& path, bool replacing, unsigned
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            // The file itself may be writable: say that its folder is not.
+            if (replacing && (errno == EACCES || errno == EPERM || errno == EROFS))
+                return fail(reasonOf(errno) + " (no new file can be made in " + folder + ")");
             return fail(reasonOf(errno));
         }
         descriptor_ = fd;

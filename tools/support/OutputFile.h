@@ -62,7 +62,7 @@ public:
     void noteFailure(int errnoValue);
 
 private:
-    bool openInPlace(const std::string& path);
+    bool openInPlace(const std::string& path, bool truncate);
     bool openTemporary(const std::string& path, bool replacing, unsigned mode, unsigned owner,
                        unsigned group);
     bool attachStream();

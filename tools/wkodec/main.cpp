@@ -66,8 +66,9 @@ int usageError(const std::string& message) {
     return tools::kExitUsage;
 }
 
-// Reads the file (its first kMostBytesRead bytes); false with *error on failure.
-bool readInput(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+// Reads the file (its first kMostBytesRead bytes; *cut tells whether there was
+// more); false with *error on failure.
+bool readInput(const std::string& path, std::vector<uint8_t>* bytes, bool* cut, std::string* error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         *error = std::strerror(errno);
@@ -81,6 +82,8 @@ bool readInput(const std::string& path, std::vector<uint8_t>* bytes, std::string
         bytes->resize(at + got);
         if (got == 0) break;
     }
+    uint8_t more;
+    *cut = bytes->size() == kMostBytesRead && std::fread(&more, 1, 1, file) == 1;
     const bool failed = std::ferror(file) != 0;
     const int cause = errno;
     std::fclose(file);
@@ -122,7 +125,8 @@ int main(int argc, char** argv) {
 
     std::string error;
     std::vector<uint8_t> bytes;
-    if (!tools::checkInputFile(input, &error) || !readInput(input, &bytes, &error))
+    bool cut = false;
+    if (!tools::checkInputFile(input, &error) || !readInput(input, &bytes, &cut, &error))
         return tools::fail(tools::kExitFailed, kTool, input, error);
     if (bytes.empty()) return tools::fail(tools::kExitRefused, kTool, input, "empty file");
     if (!force) {
@@ -145,7 +149,9 @@ int main(int argc, char** argv) {
     bytes = std::vector<uint8_t>();  // the stream is spent
     if (endedEarly)
         tools::report(kTool, input,
-                      "the stream ends before its last group; the missing bits were decoded as 0");
+                      cut ? "the picture needs more than the 128 MiB of a file the decoder reads; "
+                            "the missing bits were decoded as 0"
+                          : "the stream ends before its last group; the missing bits were decoded as 0");
 
     const int channels = image->bitsPerPixel / 8;
     if (!formatHolds(format, channels))

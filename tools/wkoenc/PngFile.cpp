@@ -47,15 +47,23 @@ bool readPng(const std::string& path, Picture* picture, std::string* error,
     }
     // A folder opens for reading; only reading it fails, and libpng would call
     // that a "Read Error".
-    struct stat st;
+    struct stat st = {};
     if (::fstat(::fileno(file.file), &st) == 0 && S_ISDIR(st.st_mode)) {
         *error = "is a directory";
         return false;
     }
-    // A failure of libpng is the file's fault unless reading it failed.
+    if (S_ISREG(st.st_mode) && st.st_size == 0) {
+        why = PngReadFailure::refused;
+        *error = "empty file";
+        return false;
+    }
+    // A failure of libpng is the file's fault unless reading it failed. libpng
+    // calls the end of a cut-short file a "Read Error" as well: say what it is.
     auto failed = [&](const std::string& text) {
         why = std::ferror(file.file) ? PngReadFailure::cannotRead : PngReadFailure::refused;
-        *error = text;
+        *error = std::feof(file.file) && !std::ferror(file.file)
+                     ? text.substr(0, text.find(" (")) + " (the file ends early)"
+                     : text;
         return false;
     };
 
