@@ -138,4 +138,23 @@ TEST(Capture, DevicesAndFifosAreWrittenInPlace) {
     }
 }
 
+#ifdef CAPTURE_HAS_VIDEO
+TEST(Capture, AFifoWhoseReaderLeavesIsAWriteError) {
+    TempFolder folder;
+    const std::string target = folder / "clip.mp4";
+    ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+    // The reader opens the FIFO and leaves at once; the video (well over a pipe's
+    // 64 KiB) cannot all go into the pipe before that.
+    const pid_t reader = start("/bin/sh", {"-c", "exec < '" + target + "'"}, folder / "sh.log");
+    const RunResult result = run(CAPTURE_PATH,
+        {"--video", target, "--size", "320x240", "--fps", "30", "--to", "2", "--quiet"}, folder);
+    EXPECT_EQ(wait(reader), 0);
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_EQ(result.errors.rfind("capture: " + target + ": Broken pipe", 0), 0u) << result.errors;
+    struct stat info;
+    ASSERT_EQ(lstat(target.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+#endif
+
 }  // namespace

@@ -18,6 +18,9 @@ void installStopHandler() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A FIFO whose reader goes away: the write fails with EPIPE and the tool says
+    // so, instead of ending silently on SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 int stopRequested() { return requested; }

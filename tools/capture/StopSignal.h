@@ -3,7 +3,8 @@
 // removed, targets left as they were).
 #pragma once
 
-// Installs the handler for SIGINT and SIGTERM.
+// Installs the handler for SIGINT and SIGTERM, and ignores SIGPIPE (a write to a
+// FIFO nobody reads any more then fails with a message).
 void installStopHandler();
 // The signal that asked to stop (SIGINT or SIGTERM), or 0 while none has.
 int stopRequested();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <vector>
 
@@ -96,6 +97,26 @@ int64_t seekBack(void* opaque, int64_t offset, int whence) {
     if (offset < 0) return AVERROR(EINVAL);
     reader->position = offset;
     return offset;
+}
+
+// FFmpeg's own error lines in the tools' form, "capture: <component>: <text>";
+// its notes and warnings are left out (the tool says what failed itself).
+void logInToolForm(void* component, int level, const char* format, va_list arguments) {
+    if (level > AV_LOG_ERROR) return;
+    char line[1024];
+    int prefix = 1;
+    av_log_format_line2(component, level, format, arguments, line, sizeof line, &prefix);
+    std::string text = line;
+    // av_log_format_line2 starts with "[name @ 0x...] "; keep the name only.
+    if (!text.empty() && text[0] == '[') {
+        const size_t at = text.find(" @ ");
+        const size_t close = text.find("] ");
+        if (at != std::string::npos && close != std::string::npos && at < close) {
+            text = text.substr(1, at - 1) + ": " + text.substr(close + 2);
+        }
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (!text.empty()) std::fprintf(stderr, "capture: %s\n", text.c_str());
 }
 
 }  // namespace
@@ -246,7 +267,7 @@ bool VideoEncoder::open(FILE* file, const std::string& readBack, const VideoSett
     const bool mp4 = settings.container == VideoContainer::mp4;
     const bool seekable = canSeek(file);
     const bool faststart = seekable && !readBack.empty();
-    av_log_set_level(AV_LOG_ERROR);
+    av_log_set_callback(logInToolForm);
 
     if (avformat_alloc_output_context2(&s.format, nullptr, mp4 ? "mp4" : "webm", nullptr) < 0) {
         *error = std::string("FFmpeg has no ") + (mp4 ? "MP4" : "WebM") + " muxer";
