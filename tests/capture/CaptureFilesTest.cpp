@@ -30,9 +30,11 @@ std::vector<std::string> pngArgs(const std::string& target) {
     return {"--size", "32x24", "--to", "0", "--out", target.substr(0, target.size() - 10)};
 }
 
+#ifdef CAPTURE_HAS_VIDEO
 std::vector<std::string> mp4Args(const std::string& target) {
     return {"--video", target, "--size", "64x48", "--fps", "10", "--to", "0.5", "--quiet"};
 }
+#endif
 
 const Writer writers[] = {
     {"png", pngArgs, "\x89PNG"},
