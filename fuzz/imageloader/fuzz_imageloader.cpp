@@ -6,7 +6,8 @@
 
 #include "Image.h"
 #include "ImageLoader.h"
-#include "resources/resource_table.h"
+#include "RawFormat.h"
+#include "shared/resource_table.h"
 
 namespace {
 ResourceBlob input = {nullptr, 0};

@@ -1,8 +1,10 @@
 #include "ImageLoader.h"
 
+#include "FormatDetection.h"
 #include "Log.h"
+#include "RawFormat.h"
 #include "Resource.h"
-#include "wko/WkoDecoder.h"
+#include "WkoDecoder.h"
 #include "win32_base.h"
 
 ImageLoader::~ImageLoader() = default;

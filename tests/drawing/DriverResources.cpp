@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FontFixture.h"
-#include "resources/resource_table.h"
+#include "shared/resource_table.h"
 
 extern const ResourceBlob optionsDialogTemplate;  // dialog 101 of app/resources.rc, in glserver
 

@@ -11,7 +11,8 @@
 
 #include "FontFixture.h"
 #include "GLServer.h"
-#include "OsmesaHarness.h"
+#include "OsmesaContext.h"
+#include "OsmesaFrameFile.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ protected:
         glColor4fv(kColour);
         gfx.drawText(kText);
         gl.finish();
-        gl.writePng("drawing_text.png");
+        writeFrame(gl, "drawing_text.png");
     }
 
     osmesa::Context gl{kWidth, kHeight};
