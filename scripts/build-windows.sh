@@ -149,5 +149,7 @@ for arch in $archs; do
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-$arch.cmake" \
         -DINTRO_WINDOWS_DEPS="$deps/$arch" -DINTRO_TESTS="$arch_tests" -DINTRO_WERROR="$werror" >/dev/null
     cmake --build "$build" -j "$jobs"
+    # One file that runs on a bare system: Windows' own DLLs only.
+    bash "$root/tests/windows/imports_test.sh" "$arch-w64-mingw32-objdump" "$build/app/intro.exe" >&2
     make_zip "$arch" "$build"
 done
