@@ -12,6 +12,10 @@
 #                Kodak set beside the source tree; without pictures the report
 #                says that the table is missing)
 #   STARTUP_RUNS runs of the start-up measurement (default 7)
+#   WINDOWS_BUILD the Windows build (scripts/build-windows.sh; default
+#                build-windows in the source tree): intro.exe's frame rate under
+#                Wine beside the Linux intro's, and the release archive's size;
+#                left out, and the report says so, without it or without Wine
 # Needs what the tests need (Xvfb, xdotool, OSMesa, Google Benchmark, OpenJPEG,
 # libjpeg). Takes a few minutes; the machine should be otherwise idle, as far as
 # it can be: every figure is a median, but a loaded machine still shows in them.
@@ -32,7 +36,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DINTRO_SANITIZE=OFF -DI
     -DINTRO_BENCH=ON >"$work/configure.log"
 cmake --build "$build" -j "$jobs" --target intro wkoenc wkodec frame_bench startup_probe \
     metaballs_bench metaballs_osmesa_bench wko_decode_bench codec_rd drawing_bench \
-    drawing_osmesa_bench music_bench video_bench >"$work/build.log"
+    drawing_osmesa_bench music_bench video_bench swap_rate_probe >"$work/build.log"
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 gbench=(--benchmark_repetitions=7 --benchmark_report_aggregates_only=true)
@@ -85,6 +89,21 @@ if [ -n "${CODEC_DIR:-}" ]; then
 else
     try codec "$build/bench/codec_rd/codec_rd"
 fi
+windows_build=${WINDOWS_BUILD:-$root/build-windows}
+if [ -f "$windows_build/app/intro.exe" ] && command -v wine >/dev/null 2>&1; then
+    run windows_fps "$root/bench/windows/wine_fps.sh" "$build" "$windows_build" 5
+    windows_zip=$(stat -c %s "$windows_build/intro-windows-x86_64.zip" 2>/dev/null || echo "(no zip)")
+else
+    echo "not measured: no Windows build at $(rel "$windows_build") (scripts/build-windows.sh) or no Wine" \
+        >"$work/windows_fps.txt"
+    echo "(not run)" >"$work/windows_fps.cmd"
+    windows_zip="(not built)"
+fi
+windows_ratio=$(awk '/^median ratio/ { print $NF }' "$work/windows_fps.txt")
+windows_fps() {  # the median over the pairs of one side's fps: field $1, 5 (Linux) or 10 (Wine)
+    awk -v f="$1" '/^pair/ { print $f }' "$work/windows_fps.txt" | sort -n |
+        awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; else print "-" }'
+}
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # Sizes: the stripped intro, and each file the resource script embeds.
@@ -142,6 +161,8 @@ Date: $(date -u '+%Y-%m-%d %H:%M UTC'); source: $(git -C "$root" log -1 --format
 | video export, 1920 × 1080 at 60 fps: render / encode / both as the tool runs them | $(value video1080 render_fps) / $(value video1080 encode_fps) / $(value video1080 export_fps) frames per second | | $(cmd video1080) |
 | video export, 640 × 480 at 60 fps: render / encode / both | $(value video640 render_fps) / $(value video640 encode_fps) / $(value video640 export_fps) frames per second | | $(cmd video640) |
 | intro executable, stripped | $stripped_bytes bytes (unstripped $intro_bytes) | | \`strip -o intro.stripped $b/app/intro\` |
+| frame rate of \`intro.exe\` under Wine / the Linux intro, one Xvfb, 640 × 480, in turns | ${windows_ratio:-not measured} (medians of the pairs: Wine $(windows_fps 10) fps, Linux $(windows_fps 5) fps) | | $(cmd windows_fps) |
+| Windows release archive \`intro-windows-x86_64.zip\` (\`intro.exe\` stripped and its text) | $windows_zip bytes | | \`scripts/build-windows.sh\` |
 HEAD
 while read -r id type path; do
     file=$root/app/$path
@@ -195,8 +216,18 @@ cat <<'METHOD'
   threads work while the next frame is drawn). The three take turns, 5 runs each
   (N = 240 frames at 640 × 480, 120 at 1920 × 1080); medians. Encoder threads: one
   per processor, as the tool's default.
+- **Windows build under Wine** (`bench/windows/wine_fps.sh`): the Linux intro
+  and `intro.exe` (`scripts/build-windows.sh`) take turns on one Xvfb (800 × 600,
+  Mesa llvmpipe through GLX for both, no window manager, no sound device), each
+  accepting the dialog's default 640 × 480 window and running 10 s. The frame
+  rate is read the same way for both: Wine's own `fps` debug channel for
+  `intro.exe`, and for the Linux intro a small preloaded library
+  (`bench/windows/swap_rate_probe.c`) that wraps `SDL_GL_SwapWindow` and prints
+  the same "@ approx N fps" lines, about every 1.5 s; a run's figure is the
+  median of its lines after the first. The ratio is taken pair by pair; its
+  median over five pairs is the figure.
 - **Sizes**: the intro executable built Release and stripped; each file of
-  `app/resources.rc` as embedded.
+  `app/resources.rc` as embedded; the Windows release archive.
 METHOD
 
 printf '\n## Outputs\n\n### Whole frame, 640 × 480\n\n%s\n' "$(cmd frame640)"
@@ -225,6 +256,8 @@ printf '\n### Video export, 1920 × 1080\n\n%s\n' "$(cmd video1080)"
 fence video1080
 printf '\n### Video export, 640 × 480\n\n%s\n' "$(cmd video640)"
 fence video640
+printf '\n### intro.exe under Wine beside the Linux intro\n\n%s\n' "$(cmd windows_fps)"
+fence windows_fps
 printf '\n### Codec table: wko beside baseline JPEG and JPEG 2000\n\n%s\n' "$(cmd codec)"
 printf '\nThe best stream of each codec within a byte budget of 0.25, 0.5 and 1 bits per\n'
 printf 'pixel, for each picture at full size and as a 256 × 256 version; PSNR in dB.\n'
