@@ -37,7 +37,7 @@ for stage in $stages; do
         cmake -S "$root" -B "$build_root/build-tests" -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=ON \
             -DINTRO_WERROR="$werror"
         cmake --build "$build_root/build-tests" -j "$jobs"
-        run_ctest "$build_root/build-tests" -LE fuzz
+        run_ctest "$build_root/build-tests" -LE "^fuzz$"
         ;;
     sanitize)
         echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests" >&2
@@ -50,13 +50,14 @@ for stage in $stages; do
         # it keeps its long-lived objects until the process ends, by design.
         ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-            run_ctest "$build_root/build-sanitize" -LE fuzz
+            run_ctest "$build_root/build-sanitize" -LE "^fuzz$"
         ;;
     fuzz)
         # Every libFuzzer target (clang only) for a short while, one after the
-        # other, from its committed seeds alone; a finding fails the stage. Only
-        # the fuzz targets are built here: fuzz builds add coverage
-        # instrumentation to some libraries, which ordinary executables cannot link.
+        # other, from its committed seeds and regressions alone; a finding fails
+        # the stage. Only the fuzz targets are built here: a fuzz build compiles
+        # all its code with coverage instrumentation. (The two stages above
+        # replay the same seeds and regressions once: ctest label fuzzreplay.)
         echo "== Fuzz runs (clang, libFuzzer)" >&2
         FUZZ_BUILD="$build_root/build-fuzz" FUZZ_FRESH=1 FUZZ_WERROR=1 JOBS=$jobs \
             "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-8}"
