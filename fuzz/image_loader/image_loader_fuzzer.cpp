@@ -1,11 +1,12 @@
-// libFuzzer target: ImageLoader::load over a resource whose bytes are the input,
-// and loadRaw over the same bytes (which load reaches only past 64 bytes with the
-// raw signature).
+// libFuzzer target: ImageLoader::load over a resource whose bytes are the input
+// (format detection, then the raw loader or the wko decoder), and loadRaw over
+// the same bytes (which load reaches only past 64 bytes with the raw signature).
 #include <cstddef>
 #include <cstdint>
 
 #include "Image.h"
 #include "ImageLoader.h"
+#include "WkoPlanePeek.h"
 #include "resources/resource_table.h"
 
 namespace {
@@ -24,8 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.data = size ? data : &nothing;
     input.size = uint32_t(size);
 
-    ImageLoader loader;
-    delete loader.load(1, "images");
+    // What is not recognised goes to the wko decoder. Its large planes take the
+    // same paths, only slower (up to two seconds each under the sanitizers, which
+    // held the target at some 30 runs a second); the wko target covers them.
+    const bool largeWko = detectFormat(data, int32_t(size)) == formatNotRecognised &&
+                          wkoClaimedSamples(data, size) > (1 << 16);
+    if (!largeWko) {
+        ImageLoader loader;
+        delete loader.load(1, "images");
+    }
     delete loadRaw(data, int32_t(size));
     return 0;
 }
