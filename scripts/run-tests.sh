@@ -48,7 +48,9 @@ for stage in $stages; do
         # also compiles with -fno-sanitize-recover), ASan aborts, and leaks count.
         # The intro binary itself runs with leak detection off (tests/e2e/lib.sh):
         # it keeps its long-lived objects until the process ends, by design.
+        # tests/lsan.supp lists the few allocations kept on purpose elsewhere.
         ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1" \
+        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
             run_ctest "$build_root/build-sanitize" -LE "^fuzz$"
         ;;

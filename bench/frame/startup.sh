@@ -36,16 +36,13 @@ e2e_init "$intro" --limit $((30 + runs * 20))
 e2e_start_x 800x600
 
 results=$E2E_TMP/probe.txt
+probe_wrote() { [ "$(wc -l <"$results")" -gt "$before" ]; }
 : >"$results"
 for run in $(seq 1 "$runs"); do
     before=$(wc -l <"$results")
     e2e_run_intro LD_PRELOAD="$probe" INTRO_PROBE_OUT="$results" "INTRO_PROBE_T0=$(date +%s%N)"
     e2e_answer_options 20 || e2e_fail "run $run: no options dialog"
-    for _ in $(seq 1 200); do
-        [ "$(wc -l <"$results")" -gt "$before" ] && break
-        sleep 0.05
-    done
-    [ "$(wc -l <"$results")" -gt "$before" ] || e2e_fail "run $run: the probe wrote nothing"
+    e2e_poll 10 probe_wrote || e2e_fail "run $run: the probe wrote nothing"
     win=$(e2e_wait_window check 10) || e2e_fail "run $run: no window"
     e2e_sleep 0.5  # a key sent at once can come before the window takes the focus
     e2e_key "$win" Escape

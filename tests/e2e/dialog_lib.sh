@@ -17,6 +17,14 @@ _dialog_is_fullscreen_state() {
     timeout 5 xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN
 }
 
+# Reads the window's size and position into the caller's w, h, x, y; true once
+# it is 800 x 600 (and at the corner when EXPECT is "fullscreen").
+_dialog_placed() {
+    read -r w h <<<"$(e2e_window_size "$1")"
+    read -r x y <<<"$(e2e_window_position "$1")"
+    [ "$w $h" = "800 600" ] && { [ "$2" != fullscreen ] || [ "$x $y" = "0 0" ]; }
+}
+
 # dialog_fullscreen_run SCREEN EXPECT: the user chooses "800x600" and
 # "Fullscreen" with the keyboard; the intro must end up fullscreen in that mode or
 # in an 800 x 600 window, and leave the display as it was. SCREEN is the Xvfb size
@@ -33,12 +41,7 @@ dialog_fullscreen_run() {
     win=$(e2e_wait_window check 20) || e2e_fail "no intro window"
     # The window manager places the window (and a fullscreen one at the corner)
     # some time after it shows.
-    for _ in $(seq 1 50); do
-        read -r w h <<<"$(e2e_window_size "$win")"
-        read -r x y <<<"$(e2e_window_position "$win")"
-        [ "$w $h" = "800 600" ] && { [ "$expect" != fullscreen ] || [ "$x $y" = "0 0" ]; } && break
-        e2e_sleep 0.2
-    done
+    e2e_poll 10 _dialog_placed "$win" "$expect"
     now=$(_dialog_screen_size)
     e2e_log "screen $before -> $now, window $w x $h at $x,$y"
     e2e_screenshot "fullscreen-$expect.png" >/dev/null
