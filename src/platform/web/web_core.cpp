@@ -25,11 +25,11 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
     return reinterpret_cast<HMODULE>(&moduleToken);
 }
 
-// The counter counts microseconds: the browser's clock, or the frame clock when
+// The counter counts nanoseconds: the browser's clock, or the frame clock when
 // the page asks for a fixed time step.
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
     if (!frequency) return FALSE;
-    frequency->QuadPart = 1000000;
+    frequency->QuadPart = 1000000000;
     return TRUE;
 }
 
@@ -38,7 +38,7 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     const double stepMs = pageFixedStepMs();
     const double ms = stepMs > 0.0 ? stepMs * double(webFrameClock::framesPresented())
                                    : emscripten_get_now();
-    count->QuadPart = static_cast<int64_t>(ms * 1000.0);
+    count->QuadPart = static_cast<int64_t>(ms * 1000000.0);
     return TRUE;
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 struct LayerState {
     bool batching = true;
-    // A GL_TRIANGLES batch whose glEnd is held back.
-    bool pendingTriangles = false;
+    // The mode of a batch whose glEnd is held back, or 0 for none.
+    GLenum pending = 0;
     // Inside glBegin/glEnd as the program sees it.
     bool inside = false;
     unsigned drawCalls = 0;
@@ -34,11 +34,17 @@ LayerState& layer() {
 
 bool generating(const LayerState& s) { return s.genS && s.genT && s.sphereS && s.sphereT; }
 
-// Ends a held-back triangle batch; every call that is not part of a batch comes here first.
+// Modes whose primitives stand each on its own, so that two batches of one of
+// them drawn as one give the same primitives.
+bool joinable(GLenum mode) {
+    return mode == GL_TRIANGLES || mode == GL_QUADS || mode == GL_LINES || mode == GL_POINTS;
+}
+
+// Ends a held-back batch; every call that is not part of a batch comes here first.
 void endPending() {
     LayerState& s = layer();
-    if (!s.pendingTriangles) return;
-    s.pendingTriangles = false;
+    if (!s.pending) return;
+    s.pending = 0;
     glEnd();
     ++s.drawCalls;
 }
@@ -96,7 +102,7 @@ unsigned webGlTakeDrawCount(void) {
 void webGlBegin(GLenum mode) {
     LayerState& s = layer();
     s.inside = true;
-    if (s.pendingTriangles && mode == GL_TRIANGLES) return;  // the batch goes on
+    if (s.pending != 0 && mode == s.pending) return;  // the batch goes on
     endPending();
     if (generating(s)) {
         // The matrix cannot change inside glBegin/glEnd: read it once per batch.
@@ -105,15 +111,13 @@ void webGlBegin(GLenum mode) {
         s.eye = webgl::eyeTransformOf(modelView);
     }
     glBegin(mode);
-    // Only a triangle batch may be continued by the next glBegin.
-    s.pendingTriangles = false;
-    if (mode == GL_TRIANGLES && s.batching) s.pendingTriangles = true;
+    if (s.batching && joinable(mode)) s.pending = mode;
 }
 
 void webGlEnd(void) {
     LayerState& s = layer();
     s.inside = false;
-    if (s.pendingTriangles) return;  // held back until something else comes
+    if (s.pending) return;  // held back until something else comes
     glEnd();
     ++s.drawCalls;
 }

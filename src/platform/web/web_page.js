@@ -178,6 +178,7 @@ Module.introPage = (function () {
   // ---- the end
 
   page.ended = function (code) {
+    if (page.state === 'ended') return;
     page.exitCode = code;
     page.state = 'ended';
     page.exitFullscreen();
@@ -433,6 +434,5 @@ Module.introPage = (function () {
   return page;
 })();
 
-Module.onExit = function (code) { Module.introPage.ended(code); };
 Module.print = function (text) { console.log(text); };
 Module.printErr = function (text) { console.warn(text); };

@@ -17,9 +17,10 @@
 //
 // Batching: the emulation turns every glBegin/glEnd into a draw call of its own,
 // and the metaballs draw one triangle batch per crossed grid cell (hundreds a
-// frame). Consecutive GL_TRIANGLES batches are joined: glEnd of a triangle batch
-// is held back, and a following glBegin(GL_TRIANGLES) continues it; any other
-// call ends it first. glColor calls that repeat the current colour are dropped
+// frame), the text one quad batch per character. Consecutive batches of one mode
+// of independent primitives (GL_TRIANGLES, GL_QUADS, GL_LINES, GL_POINTS) are
+// joined: glEnd of such a batch is held back, and a following glBegin of the same
+// mode continues it; any other call ends it first. glColor calls that repeat the current colour are dropped
 // (the emulation cannot take a colour change after a primitive's first vertex,
 // and a repeated colour changes nothing). The pixels are the same as unbatched.
 // webGlSetBatching(false) draws every batch on its own (for comparisons).
