@@ -42,10 +42,11 @@ int loadScenePictures() {
 }
 
 void drawFrame(Effect* metaballs) {
-    // 1. Clear, base frame, frame count, the two pictures.
+    // Clears, resets the modelview, counts the frame and draws the two pictures; the
+    // modelview stays translated for the rest of the frame.
     drawBackground();
 
-    // 2-8. The metaballs: the environment map bound with sphere-map generation on,
+    // The metaballs: the environment map bound with sphere-map generation on,
     // turned one degree per frame drawn about z, advanced by the last frame's delta.
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(environmentTexture));
     glEnable(GL_TEXTURE_GEN_S);
@@ -57,6 +58,6 @@ void drawFrame(Effect* metaballs) {
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
 
-    // 9. The two text lines over the rest.
+    // The two text lines over the rest.
     drawTextLines();
 }

@@ -19,34 +19,36 @@
 #include "win32.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    // 1. The server; constructing it creates the process-wide Log.
+    // The server; constructing it creates the process-wide Log, so everything
+    // after this has a log to write to.
     gfx = new (std::nothrow) GLServer();
     QOV_ASSERT(gfx);
 
-    // 2. Its window object; no window is shown yet.
+    // Its window object; no window is shown yet.
     gfx->createWindow();
 
-    // 3. The mode and the window with its GL context.
+    // The options dialog, then the window with its GL context; giving up in the
+    // dialog ends the run here, before anything else exists.
     if (!gfx->open()) return 1;
 
-    // 4. The frame timer: first time reading, delta 0.
+    // The frame timer: first time reading, delta 0 for the first frame.
     timer = new Timer();
 
-    // 5. Music: the resource callbacks and 44100 Hz output, then module 184. The
+    // Music: the resource callbacks and 44100 Hz output, then module 184. The
     // result of init is not looked at: without an audio device the load still
     // works and play simply stays silent. Play only a module that loaded.
     Sound* music = new Soundminifmod();
     music->init(44100, 4, 0);
     if (music->loadResource(0, 184)) music->play();
 
-    // 6. Projection for gfx->getWidth() x gfx->getHeight().
+    // The projection for the size the dialog chose.
     setupProjection(gfx->getWidth(), gfx->getHeight());
 
-    // 7. The metaballs effect, grid size 25.
+    // The metaballs effect, grid size 25.
     Effect* metaballs = new Metaballs(25);
 
-    // 8. Pictures 186, 187 and 190 of type "images" into the three textures, and
-    // 9. the font, picture 189 of type "images".
+    // The pictures 186, 187 and 190 of type "images" into the three textures, then
+    // the font, picture 189 of the same type.
     // They are embedded: one that cannot be loaded means a damaged executable.
     // Quit at the first update (the window and the display mode go as after
     // Escape), shut down as usual, then say which one it was.

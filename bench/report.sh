@@ -174,9 +174,9 @@ cat <<'METHOD'
   dialog's loop waited for the Return key, which the script sends as soon as the
   dialog shows. The intro itself has no switch to skip its dialog. The runs share
   one fresh home folder, so the first one starts with Mesa's shader cache empty
-  and draws its first frame more slowly (the first line of the output); the median
-  is that of runs with the cache filled, as on a machine where the intro has run
-  before.
+  and draws its first frame more slowly (the line marked "cold", and
+  `cold_startup_ms`); it is left out of the medians, which are those of the runs
+  with the cache filled, as on a machine where the intro has run before.
 - **Decoding**: `wko_decode_bench` on each embedded picture, from the stream's
   bytes to 8-bit pixels, beside OpenJPEG on a JPEG 2000 stream of about the same
   size; median of 300 runs, the two decoders taking turns.

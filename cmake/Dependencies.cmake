@@ -7,6 +7,8 @@ pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 pkg_check_modules(XMP REQUIRED IMPORTED_TARGET libxmp)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+# Xlib, for the one thing SDL does not do right on X11 (src/platform/linux/x11_title.cpp).
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # Optional: only tests, benchmarks and asset generators use these.
 pkg_check_modules(OSMESA IMPORTED_TARGET osmesa)
@@ -20,7 +22,7 @@ pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
 
 # OpenGL headers without a library: portable drawing code compiles against these,
 # and each executable links one implementation (libGL + GLU, OSMesa, or the
-# recording stand-in of the tests).
+# recording stand-in of src/platform/testing).
 add_library(gl_headers INTERFACE)
 target_include_directories(gl_headers INTERFACE ${GL_INCLUDE_DIRS} ${GLU_INCLUDE_DIRS})
 add_library(gl_real INTERFACE)

@@ -5,7 +5,7 @@
 #
 # creates the OBJECT library <target>: one generated C++ source per embedded file
 # (its bytes as an array) and one source that defines `embeddedResources`, the
-# table that FindResourceA reads (src/platform/resources/resource_table.h). Link
+# table that FindResourceA reads (src/platform/shared/resource_table.h). Link
 # <target> directly to the executable: its table must not sit in an archive.
 #
 # The script has one resource per line; `//` starts a comment:
@@ -164,12 +164,12 @@ function(intro_embed_resources target script)
   set(tableSource "${outDir}/resource_table.cpp")
   file(GENERATE OUTPUT "${tableSource}" CONTENT
 "// Generated from ${script} by cmake/EmbedResources.cmake; do not edit.
-#include \"resources/resource_table.h\"
+#include \"shared/resource_table.h\"
 
 ${declarations}
 ${table}")
 
   add_library(${target} OBJECT "${tableSource}" ${sources})
-  target_link_libraries(${target} PUBLIC platform_api)
+  target_link_libraries(${target} PUBLIC intro::platform_internals)
   intro_warnings(${target})
 endfunction()

@@ -7,8 +7,9 @@ function(intro_warnings target)
 endfunction()
 
 # intro_add_subdirectories([EXCEPT folder...]): adds every direct subfolder that has
-# a CMakeLists.txt, so that each area keeps its own build file; the folders after
-# EXCEPT are added elsewhere.
+# a CMakeLists.txt, in alphabetical order; the folders after EXCEPT are added
+# elsewhere. Only fuzz/ still adds its folders this way: everywhere else the
+# CMakeLists.txt lists its folders in the order they build on each other.
 function(intro_add_subdirectories)
   cmake_parse_arguments(A "" "" "EXCEPT" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)

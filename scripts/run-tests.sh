@@ -9,6 +9,7 @@
 #   scripts/run-tests.sh            everything
 #   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
+#   CTEST_ARGS="-LE e2e" scripts/run-tests.sh   leaves out the e2e tests as well
 #   WERROR=0 scripts/run-tests.sh               warnings do not fail the build
 #
 # Build folders: build-tests, build-sanitize, build-fuzz (under the source root,
@@ -20,14 +21,17 @@ jobs=${JOBS:-$(nproc)}
 stages=${STAGES:-release sanitize fuzz}
 werror=$([ "${WERROR:-1}" = 0 ] && echo OFF || echo ON)
 read -r -a ctest_extra <<<"${CTEST_ARGS:-}"
+. "$root/scripts/lib/ctest_args.sh"
+# The test stages leave out the fuzz runs, and whatever CTEST_ARGS excludes too.
+ctest_args_excluding fuzz "${ctest_extra[@]}" || exit 2
+ctest_selection=("${CTEST_ARGS_COMBINED[@]}")
 
 "$root/scripts/setup.sh"
 
 run_ctest() {
     local dir=$1
-    shift
     ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 --no-tests=error \
-        "$@" "${ctest_extra[@]}"
+        "${ctest_selection[@]}"
 }
 
 for stage in $stages; do
@@ -37,7 +41,7 @@ for stage in $stages; do
         cmake -S "$root" -B "$build_root/build-tests" -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=ON \
             -DINTRO_WERROR="$werror"
         cmake --build "$build_root/build-tests" -j "$jobs"
-        run_ctest "$build_root/build-tests" -LE fuzz
+        run_ctest "$build_root/build-tests"
         ;;
     sanitize)
         echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests" >&2
@@ -48,9 +52,11 @@ for stage in $stages; do
         # also compiles with -fno-sanitize-recover), ASan aborts, and leaks count.
         # The intro binary itself runs with leak detection off (tests/e2e/lib.sh):
         # it keeps its long-lived objects until the process ends, by design.
+        # tests/lsan.supp lists the few allocations kept on purpose elsewhere.
         ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1" \
+        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-            run_ctest "$build_root/build-sanitize" -LE fuzz
+            run_ctest "$build_root/build-sanitize"
         ;;
     fuzz)
         # Every libFuzzer target (clang only) for a short while, one after the

@@ -25,6 +25,8 @@ packages=(
     sox openmpt123 clang libclang-rt-14-dev
     # benchmarks and the codecs they compare with
     libbenchmark-dev libopenjp2-7-dev libjpeg62-turbo-dev
+    # the Debian package (cpack -G DEB): its dependencies from dpkg-shlibdeps
+    dpkg-dev file
 )
 
 if [ "${1:-}" = "web" ]; then

@@ -18,9 +18,9 @@
 #include "Timer.h"
 
 #ifdef DRAWING_BENCH_OSMESA
-#include "OsmesaHarness.h"
+#include "OsmesaContext.h"
 #else
-#include "RecordingGL.h"
+#include "testing/recording_gl.h"
 #endif
 
 namespace {

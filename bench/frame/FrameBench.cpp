@@ -34,11 +34,6 @@
 #include "TextLines.h"
 #include "Timer.h"
 
-// Under LeakSanitizer: what the scene keeps by design, and OSMesa's own blocks.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:GLServer::loadFont\nleak:libOSMesa.so\n";
-}
-
 namespace {
 
 constexpr float kStep = 0.1f;

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "AllocationCounter.h"
+#include "NewCounter.h"
 #include "BenchDrawing.h"
 #include "Metaballs.h"
 

@@ -12,10 +12,7 @@
 #include <vector>
 
 #include "BenchDrawing.h"
-#include "OsmesaHarness.h"
-
-// Under LeakSanitizer: OSMesa keeps a few blocks of its own after the context goes.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
+#include "OsmesaContext.h"
 
 namespace {
 

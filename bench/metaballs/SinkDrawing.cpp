@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "BenchDrawing.h"
-#include "CallLog.h"
+#include "testing/call_log.h"
 #include "Metaballs.h"
-#include "RecordingGL.h"
+#include "testing/recording_gl.h"
 
 bool startDrawing() {
     recordingGl::setRecording(false);

@@ -7,7 +7,7 @@
 // it, or else encodes a synthetic 256 x 256 colour picture with the wko encoder.
 // Times are medians of N runs (default 300), the two decoders taking turns, each
 // from the stream's bytes to interleaved 8-bit pixels.
-#include "AllocationCounter.h"
+#include "MallocCounter.h"
 #include "OpenJpegCodec.h"
 #include "PictureCompare.h"
 #include "PngFile.h"
@@ -200,10 +200,10 @@ int main(int argc, char** argv) {
                 wkoenc::psnr(j2kPicture, input.source), j2kMs);
     std::printf("  OpenJPEG time / wko time: %.2fx\n", j2kMs / wkoMs);
 
-    if (wkobench::allocationCountingAvailable()) {
-        wkobench::startCountingAllocations();
+    if (mallocCounter::allocationCountingAvailable()) {
+        mallocCounter::startCountingAllocations();
         Image* image = decodeWko(input.wko.data(), size, false);
-        const wkobench::AllocationCount count = wkobench::stopCountingAllocations();
+        const mallocCounter::AllocationCount count = mallocCounter::stopCountingAllocations();
         delete image;
         // What the decoder is allowed: the planes, one scratch plane, the band lists
         // and the Image's pixels, plus the small records.

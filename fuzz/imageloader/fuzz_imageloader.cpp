@@ -6,7 +6,7 @@
 
 #include "Image.h"
 #include "ImageLoader.h"
-#include "resources/resource_table.h"
+#include "shared/resource_table.h"
 
 namespace {
 ResourceBlob input = {nullptr, 0};

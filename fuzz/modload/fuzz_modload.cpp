@@ -7,7 +7,7 @@
 
 #include "FileCallbacks.h"
 #include "modplayer.h"
-#include "resources/resource_table.h"
+#include "shared/resource_table.h"
 
 namespace {
 std::vector<uint8_t> input;

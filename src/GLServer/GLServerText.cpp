@@ -62,7 +62,7 @@ void GLServer::loadFont(int resourceId, const char* resourceType) {
     if (!font) {
         // The font is embedded, so this is a damaged build; the intro runs on and
         // drawText draws nothing.
-        LOG_WARNING("The font picture could not be loaded; text is not drawn");
+        LOG_WARNING("font: the picture could not be loaded; text is not drawn");
         fontTexture = -1;
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "Log.h"
 #include "Resource.h"
-#include "wko/WkoDecoder.h"
+#include "WkoDecoder.h"
 #include "win32_base.h"
 
 ImageLoader::~ImageLoader() = default;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gtk_session.h"
+#include "linux/gtk_session.h"
 #include "win32.h"
 
 extern const ResourceBlob optionsDialogTemplate;

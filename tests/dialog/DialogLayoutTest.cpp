@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "dialog/dialog_layout.h"
+#include "shared/dialog_layout.h"
 
 namespace {
 

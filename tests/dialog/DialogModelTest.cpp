@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "CallLog.h"
-#include "dialog/dialog_model.h"
-#include "dialog/dialog_testing.h"
-#include "resources/resource_table.h"
+#include "testing/call_log.h"
+#include "shared/dialog_model.h"
+#include "testing/dialog_testing.h"
+#include "shared/resource_table.h"
 #include "win32.h"
 
 extern const ResourceBlob optionsDialogTemplate;

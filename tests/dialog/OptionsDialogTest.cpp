@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "CallLog.h"
+#include "testing/call_log.h"
 #include "GLServer.h"
 #include "GLWindow.h"
 #include "OptionsDialog.h"
-#include "dialog/dialog_testing.h"
+#include "testing/dialog_testing.h"
 #include "testing/core_testing.h"
 #include "testing/window_testing.h"
 

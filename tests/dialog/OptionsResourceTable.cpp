@@ -1,6 +1,6 @@
 // The resource table of tests that need only the options dialog: dialog 101, as
 // the intro embeds it.
-#include "resources/resource_table.h"
+#include "shared/resource_table.h"
 
 extern const ResourceBlob optionsDialogTemplate;
 

@@ -6,7 +6,7 @@
 #include "Background.h"
 #include "CallExpectations.h"
 #include "Globals.h"
-#include "RecordingGL.h"
+#include "testing/recording_gl.h"
 
 namespace {
 

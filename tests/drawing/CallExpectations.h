@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CallLog.h"
+#include "testing/call_log.h"
 
 namespace drawingTest {
 

@@ -13,12 +13,12 @@
 #include "GLServer.h"
 #include "Globals.h"
 #include "Metaballs.h"
-#include "RecordingGL.h"
+#include "testing/recording_gl.h"
 #include "TestBackends.h"
 #include "TextLines.h"
 #include "Timer.h"
-#include "dialog/dialog_testing.h"
-#include "modplayer/modplayer_test_control.h"
+#include "testing/dialog_testing.h"
+#include "testing/modplayer_testing.h"
 #include "testing/core_testing.h"
 #include "testing/window_testing.h"
 
@@ -26,12 +26,6 @@
 #include <GL/gl.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
-
-// Leak-checker exception (ASan builds): the driver keeps what it creates until the
-// process ends, by design (the decoded pictures, the font, the music player), so
-// what WinMain allocates is exempt here; the parts it calls are checked for leaks
-// in their own test executables.
-extern "C" const char* __lsan_default_suppressions() { return "leak:WinMain\n"; }
 
 namespace {
 
@@ -92,23 +86,49 @@ protected:
     float secondFrameDelta = -1.0f;
 };
 
-// What one frame must draw, built from the scene's own routines fed with the same
-// state: background, the metaballs inside their block, the text lines.
-std::vector<RecordedCall> expectedFrame(int frame, Metaballs& reference, float dt) {
+// The frame's own calls around the metaballs, written out: the environment map
+// (the third texture uploaded) bound with sphere-map generation on and the turn by
+// the frame count in degrees about z before the surface; the matrix popped and the
+// generation off after it.
+std::vector<RecordedCall> beforeMetaballs(int frame) {
+    return {
+        {"glBindTexture", {GL_TEXTURE_2D, kFirstTextureName + 2}, ""},
+        {"glEnable", {GL_TEXTURE_GEN_S}, ""},
+        {"glEnable", {GL_TEXTURE_GEN_T}, ""},
+        {"glPushMatrix", {}, ""},
+        {"glRotatef", {double(frame), 0.0, 0.0, 1.0}, ""},
+    };
+}
+const std::vector<RecordedCall> afterMetaballs = {
+    {"glPopMatrix", {}, ""},
+    {"glDisable", {GL_TEXTURE_GEN_S}, ""},
+    {"glDisable", {GL_TEXTURE_GEN_T}, ""},
+};
+
+// The calls a routine of the scene makes from the current state.
+template <typename Draw>
+std::vector<RecordedCall> callsOf(Draw draw) {
     callLog::clear();
-    timer->delta = dt;
-    drawBackground();
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(environmentTexture));
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glPushMatrix();
-    glRotatef(static_cast<float>(frame), 0.0f, 0.0f, 1.0f);
-    reference.update(dt, 0.1f);
-    glPopMatrix();
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    drawTextLines();
+    draw();
     return callLog::calls();
+}
+
+void append(std::vector<RecordedCall>& to, const std::vector<RecordedCall>& calls) {
+    to.insert(to.end(), calls.begin(), calls.end());
+}
+
+// What frame number `frame` must draw: the background, the calls above around the
+// surface of a reference Metaballs advanced by dt, then the text lines. The
+// background, the surface and the text lines come from their own routines, fed
+// with the same state; they have tests of their own.
+std::vector<RecordedCall> expectedFrame(int frame, Metaballs& reference, float dt) {
+    timer->delta = dt;
+    std::vector<RecordedCall> calls = callsOf([] { drawBackground(); });
+    append(calls, beforeMetaballs(frame));
+    append(calls, callsOf([&] { reference.update(dt, 0.1f); }));
+    append(calls, afterMetaballs);
+    append(calls, callsOf([] { drawTextLines(); }));
+    return calls;
 }
 
 TEST_F(DriverFrames, StartUpLoadsEverythingInOrder) {
@@ -199,7 +219,7 @@ TEST_F(DriverFrames, AMissingPictureEndsTheRunWithAMessage) {
         EXPECT_TRUE(indicesOf("glClear").empty()) << "a frame was drawn without picture " << id;
         EXPECT_EQ(windowTest::windowCount(), 0) << id;
         EXPECT_FALSE(windowTest::displayMode().changed) << id;
-        EXPECT_FALSE(modplayer_test::state().outputOpen) << id;
+        EXPECT_FALSE(modplayerTest::state().outputOpen) << id;
 
         ASSERT_EQ(coreTest::messageBoxes().size(), 1u) << id;
         const coreTest::MessageBoxRecord& box = coreTest::messageBoxes()[0];

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FontFixture.h"
-#include "resources/resource_table.h"
+#include "shared/resource_table.h"
 
 extern const ResourceBlob optionsDialogTemplate;  // src/GLServer/OptionsDialogTemplate.cpp
 

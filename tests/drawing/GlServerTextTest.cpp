@@ -9,7 +9,7 @@
 #include "CallExpectations.h"
 #include "FontFixture.h"
 #include "GLServer.h"
-#include "RecordingGL.h"
+#include "testing/recording_gl.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "Background.h"
 #include "Globals.h"
-#include "OsmesaHarness.h"
+#include "OsmesaContext.h"
 
 namespace {
 

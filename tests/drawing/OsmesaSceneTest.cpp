@@ -14,7 +14,7 @@
 #include "Globals.h"
 #include "Image.h"
 #include "ImageLoader.h"
-#include "OsmesaHarness.h"
+#include "OsmesaContext.h"
 #include "TextLines.h"
 #include "Timer.h"
 

@@ -11,7 +11,7 @@
 
 #include "FontFixture.h"
 #include "GLServer.h"
-#include "OsmesaHarness.h"
+#include "OsmesaContext.h"
 
 namespace {
 

@@ -12,13 +12,12 @@ e2e_sleep 0.5
 e2e_intro_running || e2e_fail "the window manager's close ended the intro"
 e2e_wait_window Options 1 >/dev/null || e2e_fail "the window manager's close removed the dialog"
 e2e_key "$dialog" Escape
-for i in $(seq 1 100); do
-    e2e_intro_running || break
-    if timeout 5 xdotool search --name '^check$' >/dev/null 2>&1; then
-        e2e_fail "an intro window was created after Cancel"
-    fi
-    e2e_sleep 0.1
-done
+# Until the intro ends (10 s at most), no window of the intro may show up.
+ended_without_window() {
+    timeout 5 xdotool search --name '^check$' >/dev/null 2>&1 && e2e_fail "an intro window was created after Cancel"
+    ! e2e_intro_running
+}
+e2e_poll 10 ended_without_window
 e2e_wait_exit 5 || e2e_fail "the intro did not end after Escape"
 [ "$E2E_EXIT" = 1 ] || e2e_fail "exit code $E2E_EXIT, expected 1"
 e2e_pass

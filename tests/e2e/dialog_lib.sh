@@ -17,10 +17,19 @@ _dialog_is_fullscreen_state() {
     timeout 5 xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN
 }
 
+# Reads the window's size and position into the caller's w, h, x, y; true once
+# it is 800 x 600 (and at the corner when EXPECT is "fullscreen").
+_dialog_placed() {
+    read -r w h <<<"$(e2e_window_size "$1")"
+    read -r x y <<<"$(e2e_window_position "$1")"
+    [ "$w $h" = "800 600" ] && { [ "$2" != fullscreen ] || [ "$x $y" = "0 0" ]; }
+}
+
 # dialog_fullscreen_run SCREEN EXPECT: the user chooses "800x600" and
 # "Fullscreen" with the keyboard; the intro must end up fullscreen in that mode or
 # in an 800 x 600 window, and leave the display as it was. SCREEN is the Xvfb size
-# (WxH); EXPECT is "fullscreen" or "windowed", what that display must give.
+# (WxH); EXPECT is "fullscreen" or "windowed", what that display must give. A
+# fallback to a window is said in one line on standard error, a switch in none.
 dialog_fullscreen_run() {
     local screen=$1 expect=$2 before dialog win w h x y now
     e2e_start_x "$screen" --wm
@@ -33,12 +42,7 @@ dialog_fullscreen_run() {
     win=$(e2e_wait_window check 20) || e2e_fail "no intro window"
     # The window manager places the window (and a fullscreen one at the corner)
     # some time after it shows.
-    for _ in $(seq 1 50); do
-        read -r w h <<<"$(e2e_window_size "$win")"
-        read -r x y <<<"$(e2e_window_position "$win")"
-        [ "$w $h" = "800 600" ] && { [ "$expect" != fullscreen ] || [ "$x $y" = "0 0" ]; } && break
-        e2e_sleep 0.2
-    done
+    e2e_poll 10 _dialog_placed "$win" "$expect"
     now=$(_dialog_screen_size)
     e2e_log "screen $before -> $now, window $w x $h at $x,$y"
     e2e_screenshot "fullscreen-$expect.png" >/dev/null
@@ -48,9 +52,14 @@ dialog_fullscreen_run() {
         [ "$x $y" = "0 0" ] || e2e_fail "a fullscreen window at $x,$y"
         _dialog_is_fullscreen_state "$win"
         [ $? = 1 ] && e2e_fail "the window is not in the fullscreen state"
+        grep -q "intro: fullscreen" "$E2E_OUT/intro.stderr" && e2e_fail "a fallback message for a switch that worked"
     else
         [ "$now" = "$before" ] || e2e_fail "the display changed to $now in windowed mode"
         _dialog_is_fullscreen_state "$win" && e2e_fail "a windowed fallback in the fullscreen state"
+        local said
+        said=$(grep -c "^intro: fullscreen 800x600.* is not available (the display offers .*); using a window$" \
+            "$E2E_OUT/intro.stderr")
+        [ "$said" = 1 ] || e2e_fail "the fallback was said $said times, not once: $(cat "$E2E_OUT/intro.stderr")"
     fi
     dialog_escape_ends "$win"
     now=$(_dialog_screen_size)

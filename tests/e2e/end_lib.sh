@@ -12,15 +12,13 @@ end_expect_exit() {
 # end_no_window SECONDS: for that long (or until the intro ends) no window
 # titled "check" exists.
 end_no_window() {
-    local steps i
-    steps=$(awk -v t="$1" 'BEGIN { print int(t * 10) }')
-    for i in $(seq 1 "$steps"); do
-        e2e_intro_running || return 0
-        if timeout 5 xdotool search --name '^check$' >/dev/null 2>&1; then
-            e2e_fail "an intro window was created"
-        fi
-        e2e_sleep 0.1
-    done
+    e2e_poll "$1" _end_ended_without_window
+    return 0
+}
+
+_end_ended_without_window() {
+    timeout 5 xdotool search --name '^check$' >/dev/null 2>&1 && e2e_fail "an intro window was created"
+    ! e2e_intro_running
 }
 
 # end_click WINDOW X Y: a left click at X, Y relative to the window.

@@ -17,8 +17,18 @@
 #   - Clean-up on every exit (pass, fail, time limit, Ctrl+C): it ends, by process
 #     id, exactly the processes it started (the intro runs, openbox, Xvfb, the
 #     watchdog) and waits for them, so nothing is left behind.
-#   - Each test has its own X server on a free display (Xvfb -displayfd) and its
-#     own temporary HOME / XDG folders, so tests can run in parallel.
+#   - Each test has its own X server on a free display and its own temporary
+#     HOME / XDG folders, so tests can run in parallel. Which displays it may take:
+#       E2E_DISPLAYS unset     the lowest free one (Xvfb -displayfd)
+#       E2E_DISPLAYS=N         exactly :N; the test fails when :N is taken
+#       E2E_DISPLAYS=A-B       the first free one of :A to :B, tried from a point
+#                              that depends on the script's process id, so that
+#                              parallel runs seldom try the same one first
+#     A range keeps the tests away from the displays of a desktop session or of
+#     other programs (e.g. E2E_DISPLAYS=100-199), and two parallel runs apart
+#     (100-199 for one, 200-299 for the other).
+#   - Every wait has a real-time deadline (e2e_poll), however long each try of
+#     what it waits for takes.
 #   - Outputs worth looking at (screenshots, the intro's stdout/stderr) go to
 #     E2E_OUT (default: a folder per test under $TMPDIR); the rest is removed.
 #
@@ -69,6 +79,11 @@
 #   e2e_changed_pixels A B GEOMETRY
 #                                  how many pixels of the region differ between
 #                                  two screenshots (ImageMagick compare -metric AE)
+#   e2e_poll SECONDS CMD [ARG...]  runs CMD until it succeeds or SECONDS (fractions
+#                                  allowed) of real time have passed: at least
+#                                  once, and once more at the deadline; CMD's
+#                                  output passes through. Returns 0 when CMD
+#                                  succeeded, 1 on time-out. CMD may call e2e_fail
 #   e2e_sleep SECONDS              sleep (fractions allowed)
 #   e2e_log TEXT / e2e_fail TEXT / e2e_pass / e2e_skip TEXT
 
@@ -99,6 +114,32 @@ e2e_skip() { e2e_log "SKIP: $*"; exit 77; }
 
 e2e_sleep() { sleep "$1"; }
 
+# The locals are prefixed: CMD runs inside this function and sees its variables.
+e2e_poll() {
+    local _poll_whole _poll_fraction= _poll_now _poll_end _poll_rest
+    _poll_whole=${1%%.*}
+    [[ $1 == *.* ]] && _poll_fraction=${1#*.}
+    _poll_fraction=${_poll_fraction}000000
+    _poll_fraction=${_poll_fraction:0:6}
+    [[ ${_poll_whole:-0}$_poll_fraction =~ ^[0-9]+$ ]] || e2e_fail "e2e_poll: not a number of seconds: '$1'"
+    shift
+    [ $# -gt 0 ] || e2e_fail "e2e_poll: no command"
+    # Microseconds since the epoch, whatever the locale's decimal point.
+    _poll_now=${EPOCHREALTIME//[!0-9]/}
+    _poll_end=$((_poll_now + 10#${_poll_whole:-0} * 1000000 + 10#$_poll_fraction))
+    while :; do
+        "$@" && return 0
+        _poll_now=${EPOCHREALTIME//[!0-9]/}
+        _poll_rest=$((_poll_end - _poll_now))
+        [ "$_poll_rest" -gt 0 ] || return 1
+        if [ "$_poll_rest" -lt 100000 ]; then
+            sleep "$(printf '0.%06d' "$_poll_rest")"
+        else
+            sleep 0.1
+        fi
+    done
+}
+
 e2e_require() {
     local tool
     for tool in "$@"; do
@@ -106,17 +147,15 @@ e2e_require() {
     done
 }
 
+_e2e_ended() { ! kill -0 "$1" 2>/dev/null; }
+
 # Ends one process we started, gently first, and reaps it.
 _e2e_stop() {
-    local pid=$1 i
+    local pid=$1
     [ -n "$pid" ] || return 0
     kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
     kill -TERM "$pid" 2>/dev/null
-    for i in $(seq 1 30); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
+    e2e_poll 3 _e2e_ended "$pid" || kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     return 0
 }
@@ -176,20 +215,68 @@ e2e_init() {
     fi
 }
 
-e2e_start_x() {
-    local size=$1 wm=0 i
-    [ "$2" = "--wm" ] && wm=1
-    e2e_require Xvfb xdotool
+# The display numbers E2E_DISPLAYS allows, one a line, in the order to try them;
+# nothing when it is unset (Xvfb then picks the lowest free one).
+_e2e_display_candidates() {
+    local spec=${E2E_DISPLAYS:-} first last count start i
+    [ -n "$spec" ] || return 0
+    if [[ $spec =~ ^[0-9]+$ ]]; then
+        echo "$((10#$spec))"
+    elif [[ $spec =~ ^([0-9]+)-([0-9]+)$ ]]; then
+        first=$((10#${BASH_REMATCH[1]})) last=$((10#${BASH_REMATCH[2]}))
+        [ "$first" -le "$last" ] || e2e_fail "E2E_DISPLAYS=$spec: the range is empty"
+        count=$((last - first + 1))
+        start=$(($$ % count))
+        for ((i = 0; i < count; i++)); do echo $((first + (start + i) % count)); done
+    else
+        e2e_fail "E2E_DISPLAYS=$spec: expected a display number N or a range FIRST-LAST"
+    fi
+}
+
+# Xvfb has written its display number (it is ready) or has ended.
+_e2e_xvfb_settled() { grep -q . "$E2E_TMP/display" || _e2e_ended "$E2E_XVFB_PID"; }
+
+# Starts Xvfb on display :NUMBER (empty: the lowest free one); true once it is
+# ready, false when it ended instead (the display is taken).
+_e2e_try_xvfb() {
+    local size=$1 number=$2
+    : >"$E2E_TMP/display"
     # -wr: a white root window, so that a black window stands out on screenshots.
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -wr -nolisten tcp -noreset \
+    Xvfb ${number:+":$number"} -displayfd 3 -screen 0 "${size}x24" -wr -nolisten tcp -noreset \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
-    for i in $(seq 1 100); do
-        [ -s "$E2E_TMP/display" ] && grep -q . "$E2E_TMP/display" && break
-        kill -0 "$E2E_XVFB_PID" 2>/dev/null || { cat "$E2E_TMP/xvfb.log" >&2; e2e_fail "Xvfb did not start"; }
-        sleep 0.1
-    done
-    local number
+    e2e_poll 10 _e2e_xvfb_settled || e2e_fail "Xvfb neither started nor ended within 10 s"
+    grep -q . "$E2E_TMP/display" && return 0
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=
+    return 1
+}
+
+_e2e_wm_ready() {
+    timeout 5 xdotool get_num_desktops >/dev/null 2>&1 && return 0
+    _e2e_ended "$E2E_WM_PID" && { cat "$E2E_TMP/openbox.log" >&2; e2e_fail "openbox did not start"; }
+    return 1
+}
+
+e2e_start_x() {
+    local size=$1 wm=0 candidates number started=0
+    [ "$2" = "--wm" ] && wm=1
+    e2e_require Xvfb xdotool
+    candidates=$(_e2e_display_candidates) || exit 1
+    if [ -z "$candidates" ]; then
+        _e2e_try_xvfb "$size" "" && started=1
+    else
+        for number in $candidates; do
+            _e2e_try_xvfb "$size" "$number" && { started=1; break; }
+        done
+    fi
+    if [ "$started" = 0 ]; then
+        cat "$E2E_TMP/xvfb.log" >&2
+        if [ -n "$candidates" ]; then
+            e2e_fail "Xvfb did not start: no free display in E2E_DISPLAYS=$E2E_DISPLAYS"
+        fi
+        e2e_fail "Xvfb did not start"
+    fi
     number=$(head -n 1 "$E2E_TMP/display")
     [ -n "$number" ] || e2e_fail "Xvfb gave no display number"
     export DISPLAY=":$number"
@@ -201,12 +288,7 @@ e2e_start_x() {
         E2E_WM_PID=$!
         E2E_WM=1
         # openbox answers EWMH queries once it manages the screen.
-        for i in $(seq 1 100); do
-            timeout 5 xdotool get_num_desktops >/dev/null 2>&1 && break
-            kill -0 "$E2E_WM_PID" 2>/dev/null || { cat "$E2E_TMP/openbox.log" >&2; e2e_fail "openbox did not start"; }
-            sleep 0.1
-        done
-        timeout 5 xdotool get_num_desktops >/dev/null 2>&1 || e2e_fail "openbox does not manage the screen"
+        e2e_poll 10 _e2e_wm_ready || e2e_fail "openbox does not manage the screen"
     fi
 }
 
@@ -230,50 +312,38 @@ e2e_run_intro() {
 e2e_intro_running() { [ -n "$E2E_INTRO_PID" ] && kill -0 "$E2E_INTRO_PID" 2>/dev/null; }
 
 e2e_wait_exit() {
-    local limit=$1 steps i
-    steps=$(awk -v t="$limit" 'BEGIN { print int(t * 10) }')
-    for i in $(seq 1 "$steps"); do
-        e2e_intro_running || break
-        sleep 0.1
-    done
-    if e2e_intro_running; then
-        return 1
-    fi
+    e2e_poll "$1" _e2e_intro_ended || return 1
     wait "$E2E_INTRO_PID"
     E2E_EXIT=$?
     E2E_INTRO_PID=
     return 0
 }
 
-e2e_wait_window() {
-    local name=$1 limit=$2 steps i ids
-    steps=$(awk -v t="$limit" 'BEGIN { print int(t * 10) }')
-    for i in $(seq 1 "$steps"); do
-        ids=$(timeout 5 xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null)
-        if [ -n "$ids" ]; then
-            printf '%s\n' "$ids" | head -n 1
-            return 0
-        fi
-        sleep 0.1
+_e2e_intro_ended() { ! e2e_intro_running; }
+
+# Prints the id of the first visible window titled exactly NAME; false when none is.
+_e2e_find_window() {
+    local ids
+    ids=$(timeout 5 xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null)
+    [ -n "$ids" ] || return 1
+    printf '%s\n' "$ids" | head -n 1
+}
+
+# Prints "NAME ID" for the first of the titles that has a visible window.
+_e2e_find_any_window() {
+    local name id
+    for name in "$@"; do
+        id=$(_e2e_find_window "$name") && { printf '%s %s\n' "$name" "$id"; return 0; }
     done
     return 1
 }
 
+e2e_wait_window() { e2e_poll "$2" _e2e_find_window "$1"; }
+
 e2e_wait_any_window() {
-    local limit=$1 steps i name ids
+    local limit=$1
     shift
-    steps=$(awk -v t="$limit" 'BEGIN { print int(t * 10) }')
-    for i in $(seq 1 "$steps"); do
-        for name in "$@"; do
-            ids=$(timeout 5 xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null)
-            if [ -n "$ids" ]; then
-                printf '%s %s\n' "$name" "$(printf '%s\n' "$ids" | head -n 1)"
-                return 0
-            fi
-        done
-        sleep 0.1
-    done
-    return 1
+    e2e_poll "$limit" _e2e_find_any_window "$@"
 }
 
 e2e_start_intro_window() {
@@ -287,22 +357,23 @@ e2e_start_intro_window() {
     E2E_WINDOW=$(e2e_wait_window check 20) || e2e_fail "no window titled \"check\""
 }
 
+# The window's area on the screen is no longer one flat colour, or the intro ended.
+_e2e_drawn_or_ended() {
+    local shot spread
+    e2e_intro_running || return 0
+    shot=$(e2e_screenshot "$E2E_TMP/drawn.png") || return 1
+    spread=$(timeout 10 convert "$shot" -crop "$1" +repage -colorspace Gray \
+        -format '%[fx:standard_deviation]' info: 2>/dev/null)
+    awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }'
+}
+
 e2e_wait_drawn() {
-    local id=$1 limit=$2 w h x y end shot spread
+    local id=$1 limit=$2 w h x y
     read -r w h <<<"$(e2e_window_size "$id")"
     read -r x y <<<"$(e2e_window_position "$id")"
     [ -n "$h" ] && [ -n "$y" ] || return 1
-    end=$(awk -v now="$(date +%s.%N)" -v t="$limit" 'BEGIN { printf "%.3f", now + t }')
-    while awk -v now="$(date +%s.%N)" -v end="$end" 'BEGIN { exit !(now < end) }'; do
-        e2e_intro_running || return 1
-        if shot=$(e2e_screenshot "$E2E_TMP/drawn.png"); then
-            spread=$(timeout 10 convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -colorspace Gray \
-                -format '%[fx:standard_deviation]' info: 2>/dev/null)
-            awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }' && return 0
-        fi
-        sleep 0.2
-    done
-    return 1
+    e2e_poll "$limit" _e2e_drawn_or_ended "${w}x${h}+${x}+${y}" || return 1
+    e2e_intro_running
 }
 
 e2e_answer_options() {

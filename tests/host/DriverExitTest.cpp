@@ -4,22 +4,18 @@
 
 #include <string>
 
-#include "CallLog.h"
+#include "testing/call_log.h"
 #include "GLServer.h"
 #include "Globals.h"
-#include "RecordingGL.h"
+#include "testing/recording_gl.h"
 #include "TestBackends.h"
 #include "Timer.h"
-#include "dialog/dialog_testing.h"
-#include "modplayer/modplayer_test_control.h"
+#include "testing/dialog_testing.h"
+#include "testing/modplayer_testing.h"
 #include "testing/core_testing.h"
 #include "testing/window_testing.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
-
-// The driver keeps what it creates until the process ends, by design; the leak
-// checker of sanitized builds is told so for what WinMain allocates.
-extern "C" const char* __lsan_default_suppressions() { return "leak:WinMain\n"; }
 
 namespace {
 
@@ -91,7 +87,7 @@ TEST_F(Driver, QuitPendingAsTheWindowOpensEndsBeforeTheFirstFrame) {
     EXPECT_EQ(windowTest::windowCount(), 0);
     // Shut-down still ran: the music was stopped and its output closed.
     EXPECT_EQ(count("modCloseOutput"), 1);
-    EXPECT_FALSE(modplayer_test::state().outputOpen);
+    EXPECT_FALSE(modplayerTest::state().outputOpen);
 }
 
 TEST_F(Driver, EscapeAfterSomeFramesExitsWith0) {

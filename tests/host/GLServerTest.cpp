@@ -4,9 +4,11 @@
 
 using hostTest::countCalls;
 using hostTest::findCall;
-using hostTest::Host;
 
-TEST_F(Host, ServerStartsWithTheWindowObjectsDefaults) {
+// The shared fixture under this file's own name, so that a failure names the file.
+class GLServerLife : public hostTest::Host {};
+
+TEST_F(GLServerLife, ServerStartsWithTheWindowObjectsDefaults) {
     EXPECT_EQ(server->getWidth(), 640);
     EXPECT_EQ(server->getHeight(), 480);
     ASSERT_NE(window, nullptr);
@@ -25,7 +27,7 @@ TEST_F(Host, ServerStartsWithTheWindowObjectsDefaults) {
     EXPECT_TRUE(callLog::calls().empty());
 }
 
-TEST_F(Host, SetModeGoesToTheWindowObjectOnly) {
+TEST_F(GLServerLife, SetModeGoesToTheWindowObjectOnly) {
     server->setMode(800, 600, 16);
     EXPECT_EQ(window->width, 800);
     EXPECT_EQ(window->height, 600);
@@ -34,27 +36,27 @@ TEST_F(Host, SetModeGoesToTheWindowObjectOnly) {
     EXPECT_EQ(server->getHeight(), 480);
 }
 
-TEST_F(Host, OpenGivesAShownWindowWithACurrentContext) {
+TEST_F(GLServerLife, OpenGivesAShownWindowWithACurrentContext) {
     ASSERT_TRUE(server->open());
     EXPECT_TRUE(windowTest::windowVisible(window->hwnd));
     EXPECT_NE(windowTest::currentContext(), nullptr);
     EXPECT_EQ(windowTest::currentContext(), window->hglrc);
 }
 
-TEST_F(Host, CancelInTheFirstDialogRegistersNothing) {
+TEST_F(GLServerLife, CancelInTheFirstDialogRegistersNothing) {
     dialogTest::queueCancel();
     EXPECT_FALSE(server->open());
     EXPECT_EQ(findCall("RegisterClassA"), -1);
     EXPECT_EQ(findCall("CreateWindowExA"), -1);
 }
 
-TEST_F(Host, DestructorSaysGoodbyeAndClearsTheLog) {
+TEST_F(GLServerLife, DestructorSaysGoodbyeAndClearsTheLog) {
     server.reset();
     EXPECT_EQ(logText(), "Shutting down GLServer .....");
     EXPECT_EQ(Log::instance(), nullptr);
 }
 
-TEST_F(Host, UpdateAfterTheQuitDoesNotTouchTheGoneWindow) {
+TEST_F(GLServerLife, UpdateAfterTheQuitDoesNotTouchTheGoneWindow) {
     ASSERT_TRUE(server->open());
     windowTest::queueKeyDown(VK_ESCAPE);
     ASSERT_TRUE(server->update());

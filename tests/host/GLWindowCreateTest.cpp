@@ -6,7 +6,9 @@
 using hostTest::boxTexts;
 using hostTest::countCalls;
 using hostTest::findCall;
-using hostTest::Host;
+
+// The shared fixture under this file's own name, so that a failure names the file.
+class GLWindowCreate : public hostTest::Host {};
 
 namespace {
 
@@ -22,7 +24,7 @@ constexpr double kRequestedFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD
 
 }  // namespace
 
-TEST_F(Host, DefaultModeIsA640x480WindowWith32BitColour16BitDepthNoStencil) {
+TEST_F(GLWindowCreate, DefaultModeIsA640x480WindowWith32BitColour16BitDepthNoStencil) {
     ASSERT_TRUE(window->create());
 
     EXPECT_EQ(findCall("ChangeDisplaySettingsA"), -1);
@@ -57,7 +59,7 @@ TEST_F(Host, DefaultModeIsA640x480WindowWith32BitColour16BitDepthNoStencil) {
     EXPECT_TRUE(boxTexts().empty());
 }
 
-TEST_F(Host, DialogModeReachesWindowAndPixelFormat) {
+TEST_F(GLWindowCreate, DialogModeReachesWindowAndPixelFormat) {
     window->setMode(1024, 768, 16);
     window->stencilBits = 8;
     ASSERT_TRUE(window->create());
@@ -66,7 +68,7 @@ TEST_F(Host, DialogModeReachesWindowAndPixelFormat) {
     EXPECT_EQ(argsOf("ChoosePixelFormat"), (std::vector<double>{16, 16, 8, 0, kRequestedFlags}));
 }
 
-TEST_F(Host, AcceptedFullscreenIsAPopupWithHiddenCursorUntilDestroy) {
+TEST_F(GLWindowCreate, AcceptedFullscreenIsAPopupWithHiddenCursorUntilDestroy) {
     server->fullscreen = true;
     window->setMode(800, 600, 32);
     ASSERT_TRUE(window->create());
@@ -84,7 +86,7 @@ TEST_F(Host, AcceptedFullscreenIsAPopupWithHiddenCursorUntilDestroy) {
     EXPECT_EQ(windowTest::cursorCounter(), 0);
 }
 
-TEST_F(Host, RefusedFullscreenFallsBackToAWindowAndLeavesTheModeAlone) {
+TEST_F(GLWindowCreate, RefusedFullscreenFallsBackToAWindowAndLeavesTheModeAlone) {
     windowTest::script().fullscreenResult = DISP_CHANGE_BADMODE;
     server->fullscreen = true;
     ASSERT_TRUE(window->create());
@@ -103,7 +105,7 @@ TEST_F(Host, RefusedFullscreenFallsBackToAWindowAndLeavesTheModeAlone) {
 }
 
 // The generic flags of the described format decide.
-TEST_F(Host, PixelFormatTestByGenericFlags) {
+TEST_F(GLWindowCreate, PixelFormatTestByGenericFlags) {
     const struct {
         const char* what;
         DWORD flags;
@@ -136,7 +138,7 @@ TEST_F(Host, PixelFormatTestByGenericFlags) {
     }
 }
 
-TEST_F(Host, SoftwareOnlyFormatDestroysTheWindowBeforeTheBox) {
+TEST_F(GLWindowCreate, SoftwareOnlyFormatDestroysTheWindowBeforeTheBox) {
     windowTest::script().genericFlags = PFD_GENERIC_FORMAT;
     callLog::clear();
     EXPECT_FALSE(window->create());
@@ -160,7 +162,7 @@ TEST_F(Host, SoftwareOnlyFormatDestroysTheWindowBeforeTheBox) {
 // Each step's failure: its box (caption "Warning", warning icon, no owner), false,
 // and nothing left over, so that the next attempt gets past "Can't register window
 // class" -- in a window and after a fullscreen switch alike.
-TEST_F(Host, EachFailingStepShowsItsBoxAndReleasesTheAttempt) {
+TEST_F(GLWindowCreate, EachFailingStepShowsItsBoxAndReleasesTheAttempt) {
     const struct {
         const char* box;
         void (*breakStep)(windowTest::Script&);
@@ -203,7 +205,7 @@ TEST_F(Host, EachFailingStepShowsItsBoxAndReleasesTheAttempt) {
     }
 }
 
-TEST_F(Host, SecondDestroyWarnsAboutWindowAndClass) {
+TEST_F(GLWindowCreate, SecondDestroyWarnsAboutWindowAndClass) {
     for (bool fullscreen : {false, true}) {
         SCOPED_TRACE(fullscreen ? "fullscreen" : "windowed");
         windowTest::reset();
@@ -228,7 +230,7 @@ TEST_F(Host, SecondDestroyWarnsAboutWindowAndClass) {
     }
 }
 
-TEST_F(Host, DestroyReleasesInOrder) {
+TEST_F(GLWindowCreate, DestroyReleasesInOrder) {
     ASSERT_TRUE(window->create());
     callLog::clear();
     window->destroy();

@@ -4,7 +4,9 @@
 
 using hostTest::countCalls;
 using hostTest::findCall;
-using hostTest::Host;
+
+// The shared fixture under this file's own name, so that a failure names the file.
+class GLWindowPump : public hostTest::Host {};
 
 namespace {
 
@@ -27,7 +29,7 @@ const QuitRequest kQuitRequests[] = {
 
 }  // namespace
 
-TEST_F(Host, UpdateSwapsAndReturnsFalseUntilTheUserQuits) {
+TEST_F(GLWindowPump, UpdateSwapsAndReturnsFalseUntilTheUserQuits) {
     ASSERT_TRUE(server->open());
     for (int pass = 1; pass <= 3; ++pass) {
         SCOPED_TRACE(pass);
@@ -39,7 +41,7 @@ TEST_F(Host, UpdateSwapsAndReturnsFalseUntilTheUserQuits) {
     EXPECT_TRUE(windowTest::windowVisible(window->hwnd));
 }
 
-TEST_F(Host, QuitEndsThePassThatSeesIt) {
+TEST_F(GLWindowPump, QuitEndsThePassThatSeesIt) {
     for (const QuitRequest& request : kQuitRequests) {
         SCOPED_TRACE(request.what);
         windowTest::reset();
@@ -60,7 +62,7 @@ TEST_F(Host, QuitEndsThePassThatSeesIt) {
     }
 }
 
-TEST_F(Host, CloseBoxOnlyPostsTheQuitThatTheSamePassCollects) {
+TEST_F(GLWindowPump, CloseBoxOnlyPostsTheQuitThatTheSamePassCollects) {
     ASSERT_TRUE(window->create());
     windowTest::queueCloseRequest();
     callLog::clear();
@@ -85,7 +87,7 @@ TEST_F(Host, CloseBoxOnlyPostsTheQuitThatTheSamePassCollects) {
     EXPECT_EQ(countCalls("DefWindowProcA", 0) - countCalls("DefWindowProcA", destroy), 0);
 }
 
-TEST_F(Host, MessagesAfterTheQuitAreStillDrained) {
+TEST_F(GLWindowPump, MessagesAfterTheQuitAreStillDrained) {
     ASSERT_TRUE(window->create());
     windowTest::queueCloseRequest();
     windowTest::queueKeyDown('A');
@@ -95,7 +97,7 @@ TEST_F(Host, MessagesAfterTheQuitAreStillDrained) {
     EXPECT_EQ(countCalls("DispatchMessageA"), 3);  // WM_CLOSE and the key twice
 }
 
-TEST_F(Host, QuitPendingBeforeTheFirstUpdateEndsItWithoutASwap) {
+TEST_F(GLWindowPump, QuitPendingBeforeTheFirstUpdateEndsItWithoutASwap) {
     for (const QuitRequest& request : kQuitRequests) {
         SCOPED_TRACE(request.what);
         windowTest::reset();
@@ -108,7 +110,7 @@ TEST_F(Host, QuitPendingBeforeTheFirstUpdateEndsItWithoutASwap) {
     }
 }
 
-TEST_F(Host, KeyTableHoldsWhatIsDownAfterThePass) {
+TEST_F(GLWindowPump, KeyTableHoldsWhatIsDownAfterThePass) {
     ASSERT_TRUE(window->create());
     windowTest::queueKeyDown('Q');
     windowTest::queueKeyUp('Q');
@@ -120,7 +122,7 @@ TEST_F(Host, KeyTableHoldsWhatIsDownAfterThePass) {
     EXPECT_TRUE(window->keys[VK_SPACE]);
 }
 
-TEST_F(Host, WindowProcedureAnswers) {
+TEST_F(GLWindowPump, WindowProcedureAnswers) {
     ASSERT_TRUE(window->create());
     const HWND hwnd = window->hwnd;
     const struct {
@@ -148,7 +150,7 @@ TEST_F(Host, WindowProcedureAnswers) {
     EXPECT_EQ(windowTest::windowCount(), 1);
 }
 
-TEST_F(Host, KeyMessagesBeyondTheKeyTableAreIgnored) {
+TEST_F(GLWindowPump, KeyMessagesBeyondTheKeyTableAreIgnored) {
     ASSERT_TRUE(window->create());
     bool before[256];
     std::copy(std::begin(window->keys), std::end(window->keys), before);

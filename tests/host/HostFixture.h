@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "CallLog.h"
+#include "testing/call_log.h"
 #include "GLServer.h"
 #include "GLWindow.h"
 #include "Log.h"
-#include "dialog/dialog_testing.h"
+#include "testing/dialog_testing.h"
 #include "testing/core_testing.h"
 #include "testing/window_testing.h"
 
@@ -50,6 +50,8 @@ inline std::vector<std::string> boxTexts() {
     return texts;
 }
 
+// Each test file derives its own fixture from this one (GLWindowCreate, ...), so
+// that a test's name says which file it is in.
 class Host : public ::testing::Test {
 protected:
     void SetUp() override {

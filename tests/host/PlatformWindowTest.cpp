@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "CallLog.h"
+#include "testing/call_log.h"
 #include "testing/window_testing.h"
 #include "win32.h"
 

@@ -12,10 +12,6 @@
 
 #include "win32.h"
 
-// Leak-checker exception (sanitized builds): D-Bus, which SDL uses to keep the
-// screen saver off, keeps a buffer until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 LRESULT CALLBACK plainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

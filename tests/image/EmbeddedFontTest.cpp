@@ -1,5 +1,5 @@
 // The intro's embedded resources as app/resources.rc lists them: the font sheet
-// (resource 189) and, once they are embedded, the three pictures.
+// (resource 189) and the three pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,10 +147,10 @@ TEST_F(EmbeddedFont, GlyphsShareBaselineCapHeightAndXHeight) {
 TEST(EmbeddedPictures, EachIsA256By256ColourPicture) {
     for (int id : {186, 187, 190}) {
         SCOPED_TRACE(id);
+        // Each is embedded (app/resources.rc): a missing one is a broken build.
         int32_t size = 0;
-        if (!getResource(&size, MAKEINTRESOURCE(id), "images")) {
-            GTEST_SKIP() << "picture " << id << " is not in app/resources.rc yet";
-        }
+        ASSERT_NE(getResource(&size, MAKEINTRESOURCE(id), "images"), nullptr)
+            << "picture " << id << " is not in the resource table";
         std::unique_ptr<Image> image(ImageLoader().load(id, "images"));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->width, 256);

@@ -10,7 +10,7 @@
 #include "ImageLoader.h"
 #include "LogCapture.h"
 #include "Resource.h"
-#include "resources/resource_table.h"
+#include "shared/resource_table.h"
 
 namespace {
 

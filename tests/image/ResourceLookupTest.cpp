@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "resources/resource_table.h"
+#include "shared/resource_table.h"
 
 namespace {
 const unsigned char pictureBytes[] = {1, 2, 3, 4, 5};

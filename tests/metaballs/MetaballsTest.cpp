@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include "AllocationCounter.h"
-#include "CallLog.h"
+#include "NewCounter.h"
+#include "testing/call_log.h"
 #include "CubeGeometry.h"
 #include "Metaballs.h"
-#include "RecordingGL.h"
+#include "testing/recording_gl.h"
 #include "SurfaceRecording.h"
 
 namespace {

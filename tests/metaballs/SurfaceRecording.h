@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CallLog.h"
+#include "testing/call_log.h"
 #include "MarchingCubes.h"
 
 struct RecordedTriangle {

@@ -13,12 +13,12 @@ e2e_wait_drawn "$win" 30 || e2e_fail "no frame drawn in the window"
 # The first frame draws the pictures with the sphere map's texture generation still
 # on from the set-up; the shots start once a later frame shows.
 firstFrame=$(e2e_screenshot first-frame.png) || e2e_fail "no screenshot"
-for _ in $(seq 1 100); do
+frame_changed() {
+    local changed
     changed=$(e2e_changed_pixels "$firstFrame" "$(e2e_screenshot later-frame.png)" 640x480+0+0)
-    [ "${changed:-0}" -gt 0 ] 2>/dev/null && break
-    e2e_sleep 0.2
-done
-[ "${changed:-0}" -gt 0 ] 2>/dev/null || e2e_fail "the window shows the same frame for 20 s"
+    [ "${changed:-0}" -gt 0 ] 2>/dev/null
+}
+e2e_poll 20 frame_changed || e2e_fail "the window shows the same frame for 20 s"
 
 # The 640 x 480 window sits at the top-left corner of the screen. The metaballs stay
 # within about 1.12 of the centre of the picture plane, which shows 1.38 either side

@@ -1,12 +1,12 @@
 // The resource table of the driver's music tests: the options dialog, small raw
-// pictures 186, 187 and 190, the fixture font 189 (tests/drawing), and the
+// pictures 186, 187 and 190, the fixture font 189 (tests/support/font_fixture), and the
 // "sound" resources of SoundResources.h. Replaces SoundResources.cpp's table in
 // that program: link one of the two.
 #include <vector>
 
 #include "FontFixture.h"
 #include "SoundResources.h"
-#include "resources/resource_table.h"
+#include "shared/resource_table.h"
 
 extern const ResourceBlob optionsDialogTemplate;  // src/GLServer/OptionsDialogTemplate.cpp
 

@@ -6,21 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "CallLog.h"
+#include "testing/call_log.h"
 #include "Globals.h"
-#include "RecordingGL.h"
+#include "testing/recording_gl.h"
 #include "TestBackends.h"
 #include "SoundResources.h"
-#include "dialog/dialog_testing.h"
-#include "modplayer/modplayer_test_control.h"
+#include "testing/dialog_testing.h"
+#include "testing/modplayer_testing.h"
 #include "testing/core_testing.h"
 #include "testing/window_testing.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
-
-// Leak-checker exception (ASan builds): the driver keeps what it creates until the
-// process ends, by design (pictures, font, the music player and its module).
-extern "C" const char* __lsan_default_suppressions() { return "leak:WinMain\n"; }
 
 namespace {
 
@@ -72,13 +68,13 @@ TEST_F(DriverMusic, StartsAfterTheWindowOpensAndStopsAfterItIsGone) {
     EXPECT_EQ(calls[static_cast<size_t>(first("modOpenOutput"))].args, std::vector<double>{44100});
     EXPECT_EQ(calls[static_cast<size_t>(first("modLoadSong"))].text, "184");
 
-    // Step 5: after the window and its context, before the projection (step 6).
+    // The music starts once the window has its context, before the projection is set up.
     EXPECT_LT(first("wglMakeCurrent"), first("modSetFileCallbacks"));
     EXPECT_LT(first("modStartSong"), first("glViewport"));
     // Shut-down: once the last frame's update has destroyed the window.
     EXPECT_LT(last("DestroyWindow"), first("modStopSong"));
-    EXPECT_EQ(modplayer_test::state().playing, nullptr);
-    EXPECT_FALSE(modplayer_test::state().outputOpen);
+    EXPECT_EQ(modplayerTest::state().playing, nullptr);
+    EXPECT_FALSE(modplayerTest::state().outputOpen);
 }
 
 TEST_F(DriverMusic, ARunWithoutMusicEndsNormally) {
@@ -99,7 +95,7 @@ TEST_F(DriverMusic, ARunWithoutMusicEndsNormally) {
     for (const Case& c : cases) {
         SetUp();
         if (!c.moduleThere) sound_test::setSound(sound_test::kModuleId, {'n', 'o'});
-        modplayer_test::setOutputAvailable(c.deviceThere);
+        modplayerTest::setOutputAvailable(c.deviceThere);
         EXPECT_EQ(runOneFrame(), 0) << c.what;
         EXPECT_EQ(playerCalls(), c.calls) << c.what;
         EXPECT_GE(first("glClear"), 0) << c.what << ": the scene ran";

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "../image/LogCapture.h"
-#include "CallLog.h"
+#include "LogCapture.h"
+#include "testing/call_log.h"
 #include "SoundResources.h"
 #include "Soundminifmod.h"
 #include "modplayer.h"
-#include "modplayer/modplayer_test_control.h"
+#include "testing/modplayer_testing.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ using sound_test::tinyModule;
 class SoundPlayer : public testing::Test {
 protected:
     void SetUp() override {
-        modplayer_test::reset();
+        modplayerTest::reset();
         callLog::clear();
     }
-    const modplayer_test::PlayerState& player() { return modplayer_test::state(); }
+    const modplayerTest::PlayerState& player() { return modplayerTest::state(); }
 };
 
 TEST_F(SoundPlayer, TheIntroSequenceLoadsResource184AndPlaysIt) {
@@ -45,7 +45,7 @@ TEST_F(SoundPlayer, TheIntroSequenceLoadsResource184AndPlaysIt) {
     EXPECT_EQ(log.text(), "sound id = 184\n");
     ASSERT_TRUE(sound.play());
     ASSERT_NE(player().playing, nullptr);
-    EXPECT_EQ(modplayer_test::songBytes(player().playing), tinyModule("tune"));
+    EXPECT_EQ(modplayerTest::songBytes(player().playing), tinyModule("tune"));
     EXPECT_TRUE(sound.stop());
     EXPECT_EQ(player().playing, nullptr);
     sound.close();
@@ -87,7 +87,7 @@ TEST_F(SoundPlayer, ABadModuleLeavesNoModuleAndStopAtShutDownIsHarmless) {
     };
     for (const Case& c : cases) {
         setSound(kModuleId, c.bytes);
-        modplayer_test::reset();
+        modplayerTest::reset();
         Soundminifmod sound;
         sound.init(44100, 4, 0);
         EXPECT_FALSE(sound.loadResource(0, 184)) << c.what;
@@ -100,7 +100,7 @@ TEST_F(SoundPlayer, ABadModuleLeavesNoModuleAndStopAtShutDownIsHarmless) {
 }
 
 TEST_F(SoundPlayer, AFileThePlayerCannotParseLeavesNoModule) {
-    modplayer_test::setSongsParse(false);
+    modplayerTest::setSongsParse(false);
     setSound(kModuleId, tinyModule("tune"));
     Soundminifmod sound;
     sound.init(44100, 4, 0);
@@ -118,7 +118,7 @@ TEST_F(SoundPlayer, AFailedLoadForgetsTheModuleItHad) {
 }
 
 TEST_F(SoundPlayer, WithoutAnOutputDeviceTheMusicStaysSilentAndNothingFaults) {
-    modplayer_test::setOutputAvailable(false);
+    modplayerTest::setOutputAvailable(false);
     setSound(kModuleId, tinyModule("tune"));
     Soundminifmod sound;
     EXPECT_FALSE(sound.init(44100, 4, 0));
@@ -147,7 +147,7 @@ TEST_F(SoundPlayer, DiskCallbacksOpenTheFileNamedByTheDigits) {
     sound.init(44100, 4, 1);
     EXPECT_TRUE(sound.loadResource(0, 184));
     EXPECT_TRUE(sound.play());
-    EXPECT_EQ(modplayer_test::songBytes(player().playing), bytes);
+    EXPECT_EQ(modplayerTest::songBytes(player().playing), bytes);
     EXPECT_FALSE(sound.loadResource(0, 185));  // no such file
     EXPECT_TRUE(sound.loadFile(file.c_str()));
 
@@ -184,7 +184,7 @@ int countingTell(ModFileHandle) { return counted.position; }
 class PlayerFiles : public testing::Test {
 protected:
     void SetUp() override {
-        modplayer_test::reset();
+        modplayerTest::reset();
         counted = CountingFile{};
         ASSERT_TRUE(modSetFileCallbacks(countingOpen, countingClose, countingRead, countingSeek, countingTell));
     }
@@ -203,7 +203,7 @@ TEST_F(PlayerFiles, AGoodSignatureReadsTheWholeFileAndClosesIt) {
     counted.contents = std::string(tune.begin(), tune.end()) + std::string(100000, 'x');  // trailing bytes are allowed
     ModSong* song = modLoadSong("any", nullptr);
     ASSERT_NE(song, nullptr);
-    EXPECT_EQ(modplayer_test::songBytes(song).size(), counted.contents.size());
+    EXPECT_EQ(modplayerTest::songBytes(song).size(), counted.contents.size());
     EXPECT_EQ(counted.bytesRead, static_cast<int>(counted.contents.size()));
     EXPECT_EQ(counted.closes, 1);
     modFreeSong(song);
@@ -227,9 +227,9 @@ TEST_F(PlayerFiles, AStartReplacesWhatPlays) {
     ASSERT_TRUE(modOpenOutput(48000, 0));
     EXPECT_TRUE(modStartSong(first));
     EXPECT_TRUE(modStartSong(second));
-    EXPECT_EQ(modplayer_test::state().playing, second);
+    EXPECT_EQ(modplayerTest::state().playing, second);
     EXPECT_TRUE(modStopSong(first));  // not playing: nothing changes
-    EXPECT_EQ(modplayer_test::state().playing, second);
+    EXPECT_EQ(modplayerTest::state().playing, second);
     EXPECT_FALSE(modStartSong(nullptr));
     EXPECT_FALSE(modStopSong(nullptr));
     modCloseOutput();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "SoundResources.h"
-#include "modplayer/xm_layout.h"
+#include "shared/xm_layout.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "OsmesaHarness.h"
+#include "OsmesaContext.h"
 
 class GLServer;
 class Metaballs;

@@ -9,13 +9,6 @@
 #include "OffscreenScene.h"
 #include "Timer.h"
 
-// Under LeakSanitizer: what is kept for the whole run by design (the decoded font
-// picture) and OSMesa's own bookkeeping; any other leak still fails the run.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:GLServer::loadFont\n"
-           "leak:libOSMesa.so\n";
-}
-
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {

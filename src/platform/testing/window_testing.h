@@ -7,7 +7,7 @@
 // window's queued messages, stale handles fail, WM_QUIT comes once after the other
 // messages. It shows nothing and never blocks.
 //
-// Every call is appended to the call log (tests/support/CallLog.h) under its own
+// Every call is appended to the call log (src/platform/testing/call_log.h) under its own
 // name, with these args (text in brackets):
 //   RegisterClassA [class]            UnregisterClassA [class]
 //   ChangeDisplaySettingsA {w, h, bits, flags} or {} for (NULL, 0)

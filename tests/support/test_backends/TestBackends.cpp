@@ -1,9 +1,9 @@
 #include "TestBackends.h"
 
-#include "CallLog.h"
-#include "RecordingGL.h"
-#include "dialog/dialog_testing.h"
-#include "modplayer/modplayer_test_control.h"
+#include "testing/call_log.h"
+#include "testing/recording_gl.h"
+#include "testing/dialog_testing.h"
+#include "testing/modplayer_testing.h"
 #include "testing/core_testing.h"
 #include "testing/window_testing.h"
 
@@ -14,7 +14,7 @@ void resetAll() {
     windowTest::reset();
     coreTest::reset();
     dialogTest::reset();
-    modplayer_test::reset();
+    modplayerTest::reset();
     recordingGl::setRecording(true);
 }
 

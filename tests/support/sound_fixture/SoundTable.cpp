@@ -1,0 +1,21 @@
+// The resource table of the sound tests: the two "sound" resources of
+// SoundResources.h, and an "images" resource 184 to show that the type is part
+// of the lookup. Replaces the platform's empty table in these programs.
+#include "SoundResources.h"
+#include "shared/resource_table.h"
+
+namespace {
+
+const uint8_t pictureBytes[] = {'E', 'x', 't'};
+const ResourceBlob pictureBlob = {pictureBytes, sizeof pictureBytes};
+
+const ResourceEntry entries[] = {
+    {184, 0, "IMAGES", &pictureBlob},
+    {static_cast<WORD>(sound_test::kModuleId), 0, "SOUND", &sound_test::soundBlob(sound_test::kModuleId)},
+    {static_cast<WORD>(sound_test::kSpareId), 0, "SOUND", &sound_test::soundBlob(sound_test::kSpareId)},
+};
+
+}  // namespace
+
+extern const ResourceTable embeddedResources;
+const ResourceTable embeddedResources = {entries, sizeof entries / sizeof entries[0]};
