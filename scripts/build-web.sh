@@ -11,6 +11,7 @@
 #   BUILD_ROOT=/tmp/b scripts/build-web.sh   build folders under /tmp/b, not the tree
 #   WEB_DEPS=/some/cache scripts/build-web.sh   where libxmp is built and kept
 #   WEB_DIST=/some/folder scripts/build-web.sh  where the three files go
+#   WEB_WERROR=1 scripts/build-web.sh        warnings in our code fail the build
 #
 # Folders: build-web/intro (the CMake build), build-web/deps (libxmp's source and
 # its emscripten build, kept and reused: delete it to rebuild). The source package
@@ -92,10 +93,16 @@ fetch_libxmp_source() {
     echo "$existing"
 }
 
-# libxmp as a static emscripten library under $deps/libxmp (once).
+# libxmp's configuration: a static library, and only what reading one plain XM
+# module needs (no depackers for compressed files, no ProWizard converters of
+# packed Amiga formats): the intro plays its own embedded XM module and nothing else.
+libxmp_configuration="--host=wasm32-unknown-emscripten --disable-shared --enable-static --disable-depackers --disable-prowizard CFLAGS=-O2"
+
+# libxmp as a static emscripten library under $deps/libxmp (once per configuration).
 build_libxmp() {
     local prefix="$deps/libxmp"
-    if [ -f "$prefix/lib/libxmp.a" ] && [ -f "$prefix/include/xmp.h" ]; then
+    if [ -f "$prefix/lib/libxmp.a" ] && [ -f "$prefix/include/xmp.h" ] &&
+        [ "$(cat "$prefix/configuration" 2>/dev/null)" = "$libxmp_configuration" ]; then
         say "libxmp: reusing $prefix"
         return
     fi
@@ -107,8 +114,8 @@ build_libxmp() {
     cp -a "$source" "$work"
     (
         cd "$work"
-        emconfigure ./configure --host=wasm32-unknown-emscripten --disable-shared --enable-static \
-            --prefix="$prefix.partial" CFLAGS="-O2" >configure.log 2>&1 || {
+        # shellcheck disable=SC2086 # the configuration is a list of words
+        emconfigure ./configure $libxmp_configuration --prefix="$prefix.partial" >configure.log 2>&1 || {
             cat configure.log >&2
             exit 1
         }
@@ -117,6 +124,7 @@ build_libxmp() {
             exit 1
         }
         emmake make install >install.log 2>&1
+        echo "$libxmp_configuration" >"$prefix.partial/configuration"
     ) || {
         say "libxmp: the emscripten build failed (logs in $work)"
         exit 1
@@ -132,10 +140,13 @@ build_libxmp
 
 say "building the intro (INTRO_PLATFORM=web)"
 intro_build="$build_root/build-web/intro"
+# The browser tests are registered too (nothing of them is compiled): ctest in
+# $intro_build runs them, and WEB_CAPTURE_TOOL names a native build's capture tool
+# for the ones that compare with native frames (scripts/run-tests.sh, stage web).
 emcmake cmake -S "$root" -B "$intro_build" -DCMAKE_BUILD_TYPE=Release -DINTRO_PLATFORM=web \
-    -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF -DINTRO_WEB_LIBXMP="$deps/libxmp" \
-    -DINTRO_WEB_BATCHING="${WEB_BATCHING:-ON}" >/dev/null
-cmake --build "$intro_build" -j "$jobs" --target intro_web
+    -DINTRO_TESTS=ON -DINTRO_BENCH=OFF -DINTRO_WERROR="${WEB_WERROR:-OFF}" \
+    -DINTRO_WEB_LIBXMP="$deps/libxmp" -DINTRO_WEB_CAPTURE_TOOL="${WEB_CAPTURE_TOOL:-}" >/dev/null
+cmake --build "$intro_build" -j "$jobs" --target intro
 
 # The three files, written beside the target and renamed into place, so that a
 # server never hands out half a build.

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dialog/dialog_backend.h"
-#include "dialog/dialog_layout.h"
+#include "shared/dialog_backend.h"
+#include "shared/dialog_layout.h"
 
 namespace dialogbox {
 namespace {

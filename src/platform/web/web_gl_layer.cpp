@@ -263,9 +263,9 @@ void webGlRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     glRotatef(angle, x, y, z);
 }
 
-}  // extern "C"
-
 void webGluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
     endPending();
     gluPerspective(fovy, aspect, zNear, zFar);
 }
+
+}  // extern "C"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "modplayer.h"
-#include "modplayer/song_file.h"
+#include "shared/song_file.h"
 
 struct ModSong {
     xmp_context context = nullptr;

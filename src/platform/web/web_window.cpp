@@ -29,7 +29,7 @@
 
 #include "web_frame_clock.h"
 #include "web_gl_layer.h"
-#include "window/window_shared.h"
+#include "shared/window_shared.h"
 
 namespace {
 

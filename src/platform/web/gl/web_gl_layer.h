@@ -30,6 +30,9 @@
 // webGlFlush() ends it explicitly (the buffer swap calls it). Main thread only.
 #pragma once
 
+// The GL types; through our gl.h, which includes this header after emscripten's.
+#include <GL/gl.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -6,6 +6,9 @@
 #include_next <GL/glu.h>
 
 #ifndef WEB_GL_LAYER_NO_MACROS
+#ifdef __cplusplus
+extern "C"
+#endif
 void webGluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar);
 #define gluPerspective webGluPerspective
 #endif
