@@ -8,7 +8,7 @@ DIST holds index.html, intro.js and intro.wasm (scripts/build-web.sh writes
 dist/web). Each of RUNS page loads (default 3) per setting runs the intro
 unthrottled (pace=timeout: the next frame as soon as the browser can) at
 640 x 480 for a few seconds, then takes the frame rate over its latest 300
-frames (the median frame time); the table gives the median over the runs and
+frames (their number over the time they took); the table gives the median over the runs and
 the ratio of the two settings. The draw calls are those of one frame.
 """
 import gzip

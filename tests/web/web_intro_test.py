@@ -280,6 +280,22 @@ def fullscreen_choice(options):
     print('fullscreen granted: %s' % state[2])
 
 
+def no_webgl_says_so(options):
+    # A browser without WebGL: the window's context fails, the user is told as on
+    # Linux, and the dialog comes back; Cancel then ends the run.
+    with Page(options.dist, flags=['--disable-3d-apis']) as page:
+        page.wait_for_dialog()
+        page.click_item(0)
+        page.wait_for("document.getElementById('message-box').open", 30, 'the warning')
+        text = page.js("return document.querySelector('#message-box .text').textContent")
+        check(text == "Can't create wgl DeviceContext", 'the warning says "%s"' % text)
+        page.driver.find_element(webpage.By.CSS_SELECTOR, '#message-box button').click()
+        page.wait_for_dialog()
+        page.click_item(19)
+        page.wait_for("introPage.state === 'ended'", 20, 'the end after Cancel')
+        check(page.js('return introPage.exitCode') == 1, 'Cancel after the warning ends with exit code 1')
+
+
 def batching_same_pixels(options):
     frame = 600
     pictures, calls = [], []
@@ -307,6 +323,7 @@ CASES = {
     'CancelEndsBeforeAnyCanvas': cancel_ends_before_canvas,
     'EscapeInDialogCancels': escape_in_dialog_cancels,
     'FullscreenChoice': fullscreen_choice,
+    'NoWebGLSaysSo': no_webgl_says_so,
     'BatchingGivesSamePixels': batching_same_pixels,
 }
 

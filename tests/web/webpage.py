@@ -49,7 +49,7 @@ def served(folder):
         server.server_close()
 
 
-def chromium_options(profile):
+def chromium_options(profile, extra_flags=()):
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     flags = ['--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
@@ -59,6 +59,7 @@ def chromium_options(profile):
              '--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows']
     if os.geteuid() == 0:
         flags.append('--no-sandbox')  # Chromium refuses its sandbox as root
+    flags.extend(extra_flags)
     for flag in flags:
         options.add_argument(flag)
     options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
@@ -68,15 +69,16 @@ def chromium_options(profile):
 class Page:
     """One browser on the page `dist/index.html?query`."""
 
-    def __init__(self, dist, query=''):
+    def __init__(self, dist, query='', flags=()):
         self.dist = dist
         self.query = query
+        self.flags = flags
 
     def __enter__(self):
         self._stack = contextlib.ExitStack()
         base = self._stack.enter_context(served(self.dist))
         profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix='intro-web-'))
-        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=chromium_options(profile))
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=chromium_options(profile, self.flags))
         self._stack.callback(self.driver.quit)
         self.driver.set_script_timeout(60)
         self.driver.get(base + 'index.html' + ('?' + self.query if self.query else ''))

@@ -20,6 +20,7 @@
 //   batching=0           our GL layer draws every batch on its own
 //   capture=N,M,...      keep the pixels of these frames (introPage.captures[N])
 //   stopAt=N             press Escape after frame N
+//   pauseAt=N            hold the run after frame N until introPage.resume() (pictures)
 
 Module.introPage = (function () {
   'use strict';
@@ -33,6 +34,8 @@ Module.introPage = (function () {
     batching: query.get('batching') !== '0',
     captureFrames: numberList(query.get('capture')),
     stopAt: query.has('stopAt') ? parseInt(query.get('stopAt'), 10) : -1,
+    pauseAt: query.has('pauseAt') ? parseInt(query.get('pauseAt'), 10) : -1,
+    paused: null,          // the held frame's resume function
     captures: {},
     framesDrawn: 0,
     frameTimes: [],        // performance.now() of every frame, for frame rates
@@ -82,7 +85,10 @@ Module.introPage = (function () {
 
   page.nextFrame = function () {
     return new Promise(function (resolve) {
-      if (page.pace === 'frame' && typeof requestAnimationFrame !== 'undefined') {
+      if (page.pauseAt >= 0 && page.framesDrawn > page.pauseAt) {
+        page.pauseAt = -1;
+        page.paused = resolve;
+      } else if (page.pace === 'frame' && typeof requestAnimationFrame !== 'undefined') {
         requestAnimationFrame(function () { resolve(); });
       } else if (channel) {
         // Not setTimeout: nested timeouts are held back to 4 ms each.
@@ -118,14 +124,19 @@ Module.introPage = (function () {
     }
   };
 
-  // Frames per second over the latest `count` frames (the median frame time).
+  page.resume = function () {
+    var resolve = page.paused;
+    page.paused = null;
+    if (resolve) resolve();
+  };
+
+  // Frames per second over the latest `count` frames: their number over the
+  // time they took (the page's clock is coarse, 0.1 ms, so single frame times
+  // of about a millisecond would not do).
   page.frameRate = function (count) {
     var times = page.frameTimes.slice(-(count + 1));
-    var steps = [];
-    for (var i = 1; i < times.length; ++i) steps.push(times[i] - times[i - 1]);
-    if (!steps.length) return 0;
-    steps.sort(function (a, b) { return a - b; });
-    return 1000 / steps[Math.floor(steps.length / 2)];
+    if (times.length < 2) return 0;
+    return 1000 * (times.length - 1) / (times[times.length - 1] - times[0]);
   };
 
   // ---- fullscreen
