@@ -34,7 +34,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DINTRO_SANITIZE=OFF -DI
     -DINTRO_BENCH=ON >"$work/configure.log"
 cmake --build "$build" -j "$jobs" --target intro wkoenc wkodec frame_bench startup_probe \
     metaballs_bench metaballs_osmesa_bench wko_decode_bench codec_rd drawing_bench \
-    drawing_osmesa_bench music_bench >"$work/build.log"
+    drawing_osmesa_bench music_bench video_bench >"$work/build.log"
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 gbench=(--benchmark_repetitions=7 --benchmark_report_aggregates_only=true)
@@ -80,6 +80,8 @@ run drawing "$build/bench/drawing/drawing_bench" "${gbench[@]}"
 run drawing_osmesa "$build/bench/drawing/drawing_osmesa_bench" "${gbench[@]}"
 run music "$build/bench/music/music_bench" "${gbench[@]}"
 run embed "$root/bench/resources/embed_time.sh" 3
+run video640 "$build/bench/video/video_bench" --size 640x480 --frames 240 --reps 5
+run video1080 "$build/bench/video/video_bench" --size 1920x1080 --frames 120 --reps 5
 if [ -n "${CODEC_DIR:-}" ]; then
     try codec "$build/bench/codec_rd/codec_rd" "$CODEC_DIR"
 else
@@ -148,6 +150,8 @@ Date: $(date -u '+%Y-%m-%d %H:%M UTC'); source: $(git -C "$root" log -1 --format
 | decode picture 186 (background_left.wko) | $(decode_ms background_left) ms (OpenJPEG at the same size: $(opj_ms background_left) ms) | | $(cmd decode_background_left) |
 | decode picture 187 (background_right.wko) | $(decode_ms background_right) ms (OpenJPEG: $(opj_ms background_right) ms) | | $(cmd decode_background_right) |
 | decode picture 190 (environment.wko) | $(decode_ms environment) ms (OpenJPEG: $(opj_ms environment) ms) | | $(cmd decode_environment) |
+| video export, 1920 × 1080 at 60 fps: render / encode / both as the tool runs them | $(value video1080 render_fps) / $(value video1080 encode_fps) / $(value video1080 export_fps) frames per second | | $(cmd video1080) |
+| video export, 640 × 480 at 60 fps: render / encode / both | $(value video640 render_fps) / $(value video640 encode_fps) / $(value video640 export_fps) frames per second | | $(cmd video640) |
 | intro executable, stripped | $stripped_bytes bytes (unstripped $intro_bytes) | | \`strip -o intro.stripped $b/app/intro\` |
 | web build, headless Chromium, 640 × 480, unthrottled: batched / unbatched | $(web_cell batched 2) / $(web_cell unbatched 2) fps ($(web_ratio)) | | $(cmd web) |
 | web build: intro.wasm, intro.js gzipped (-9) | $(web_cell intro.wasm 3) B, $(web_cell intro.js 3) B (as served: $(web_cell intro.wasm 2) B, $(web_cell intro.js 2) B) | | same run |
@@ -194,6 +198,16 @@ cat <<'METHOD'
 - **Decoding**: `wko_decode_bench` on each embedded picture, from the stream's
   bytes to 8-bit pixels, beside OpenJPEG on a JPEG 2000 stream of about the same
   size; median of 300 runs, the two decoders taking turns.
+- **Video export** (`bench/video/VideoBench.cpp`): the capture tool's own pieces.
+  *Render* draws N frames of the scene (the driver's `drawFrame`, `glFinish`) and
+  copies the pixels aside; *encode* hands the N frames last rendered, with their
+  sound from libxmp, to the tool's `VideoEncoder` (RGBA to YUV 4:2:0, H.264 with
+  x264's medium preset at CRF 18, AAC at 256 kbit/s, MP4 with its index moved to
+  the front) writing a temporary file, setting up and draining the encoder
+  included; *both* renders and encodes frame by frame as the tool does (x264's
+  threads work while the next frame is drawn). The three take turns, 5 runs each
+  (N = 240 frames at 640 × 480, 120 at 1920 × 1080); medians. Encoder threads: one
+  per processor, as the tool's default.
 - **Sizes**: the intro executable built Release and stripped; each file of
   `app/resources.rc` as embedded.
 METHOD
@@ -220,6 +234,10 @@ printf '\n### Music: loading the module, mixing\n\n%s\n' "$(cmd music)"
 fence music
 printf '\n### Build time of embedding a resource\n\n%s\n' "$(cmd embed)"
 fence embed
+printf '\n### Video export, 1920 × 1080\n\n%s\n' "$(cmd video1080)"
+fence video1080
+printf '\n### Video export, 640 × 480\n\n%s\n' "$(cmd video640)"
+fence video640
 printf '\n### Web build in headless Chromium\n\n%s\n\n' "$(cmd web)"
 printf 'Frame rates of the intro at 640 × 480 with and without our GL layer'"'"'s batching\n'
 printf '(headless Chromium, SwiftShader WebGL), and the sizes a browser downloads.\n\n'

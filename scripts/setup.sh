@@ -19,6 +19,8 @@ packages=(
     libsdl2-dev libx11-dev libgtk-3-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libxmp-dev
     # the tools and asset generators
     libpng-dev libfreetype-dev fonts-dejavu-core ffmpeg
+    # the capture tool's video export (optional in the build; ffmpeg checks it)
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
     # tests: GoogleTest, a headless X server with a window manager and its tools,
     # screenshots, offscreen Mesa, sound checks, a second XM player, fuzzing
     libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils imagemagick libosmesa6-dev

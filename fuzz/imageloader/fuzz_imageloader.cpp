@@ -6,6 +6,7 @@
 
 #include "Image.h"
 #include "ImageLoader.h"
+#include "RawFormat.h"
 #include "shared/resource_table.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The real module player: libxmp renders the song, SDL 2 audio plays it.
+// The Linux module player: libxmp renders the song, SDL 2 audio plays it.
 //
 // SDL's audio thread is the mixer thread (SDL runs a playback thread at its
 // time-critical priority). It calls audioCallback, which reads only `playing`
