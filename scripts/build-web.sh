@@ -140,12 +140,18 @@ build_libxmp
 
 say "building the intro (INTRO_PLATFORM=web)"
 intro_build="$build_root/build-web/intro"
+mkdir -p "$build_root/build-web"
 # The browser tests are registered too (nothing of them is compiled): ctest in
 # $intro_build runs them, and WEB_CAPTURE_TOOL names a native build's capture tool
 # for the ones that compare with native frames (scripts/run-tests.sh, stage web).
 emcmake cmake -S "$root" -B "$intro_build" -DCMAKE_BUILD_TYPE=Release -DINTRO_PLATFORM=web \
     -DINTRO_TESTS=ON -DINTRO_BENCH=OFF -DINTRO_WERROR="${WEB_WERROR:-OFF}" \
-    -DINTRO_WEB_LIBXMP="$deps/libxmp" -DINTRO_WEB_CAPTURE_TOOL="${WEB_CAPTURE_TOOL:-}" >/dev/null
+    -DINTRO_WEB_LIBXMP="$deps/libxmp" -DINTRO_WEB_CAPTURE_TOOL="${WEB_CAPTURE_TOOL:-}" \
+    >"$build_root/build-web/configure.log" 2>&1 || {
+    cat "$build_root/build-web/configure.log" >&2
+    say "configuring the web build failed"
+    exit 1
+}
 cmake --build "$intro_build" -j "$jobs" --target intro
 
 # The three files, written beside the target and renamed into place, so that a
