@@ -280,6 +280,19 @@ def fullscreen_choice(options):
     print('fullscreen granted: %s' % state[2])
 
 
+def fullscreen_refused_falls_back(options):
+    # Choices made by the page's script, not by the user: the browser refuses
+    # fullscreen without a user gesture, and the intro opens its window in the page.
+    with Page(options.dist) as page:
+        page.wait_for_dialog()
+        page.js('Module._webDialogClick(6); Module._webDialogClick(0)')
+        page.wait_for("introPage.state === 'running'", 30, 'the canvas after OK')
+        page.wait_for('introPage.framesDrawn > 10', 60, 'frames drawn')
+        state = page.js("var c = document.getElementById('canvas');"
+                        " return [c.width, c.height, c.clientWidth, document.fullscreenElement === null]")
+    check(state == [640, 480, 640, True], 'after a refused fullscreen: %s' % state)
+
+
 def no_webgl_says_so(options):
     # A browser without WebGL: the window's context fails, the user is told as on
     # Linux, and the dialog comes back; Cancel then ends the run.
@@ -323,6 +336,7 @@ CASES = {
     'CancelEndsBeforeAnyCanvas': cancel_ends_before_canvas,
     'EscapeInDialogCancels': escape_in_dialog_cancels,
     'FullscreenChoice': fullscreen_choice,
+    'FullscreenRefusedFallsBackToWindow': fullscreen_refused_falls_back,
     'NoWebGLSaysSo': no_webgl_says_so,
     'BatchingGivesSamePixels': batching_same_pixels,
 }
