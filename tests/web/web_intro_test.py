@@ -293,6 +293,17 @@ def fullscreen_refused_falls_back(options):
     check(state == [640, 480, 640, True], 'after a refused fullscreen: %s' % state)
 
 
+def silent_without_web_audio(options):
+    # A browser without Web Audio: the intro runs, silently, as on Linux without
+    # an audio device.
+    without = 'delete window.AudioContext; delete window.webkitAudioContext;'
+    with Page(options.dist, before_page=without) as page:
+        start_run(page)
+        page.wait_for('introPage.framesDrawn > 60', 60, 'frames drawn')
+        state = page.js('return [typeof AudioContext, introPage.audio.context, introPage.audio.tap.frames]')
+    check(state == ['undefined', None, 0], 'without Web Audio: %s' % state)
+
+
 def no_webgl_says_so(options):
     # A browser without WebGL: the window's context fails, the user is told as on
     # Linux, and the dialog comes back; Cancel then ends the run.
@@ -337,6 +348,7 @@ CASES = {
     'EscapeInDialogCancels': escape_in_dialog_cancels,
     'FullscreenChoice': fullscreen_choice,
     'FullscreenRefusedFallsBackToWindow': fullscreen_refused_falls_back,
+    'SilentWithoutWebAudio': silent_without_web_audio,
     'NoWebGLSaysSo': no_webgl_says_so,
     'BatchingGivesSamePixels': batching_same_pixels,
 }

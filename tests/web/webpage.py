@@ -69,10 +69,11 @@ def chromium_options(profile, extra_flags=()):
 class Page:
     """One browser on the page `dist/index.html?query`."""
 
-    def __init__(self, dist, query='', flags=()):
+    def __init__(self, dist, query='', flags=(), before_page=None):
         self.dist = dist
         self.query = query
         self.flags = flags
+        self.before_page = before_page  # a script run in the page before its own
 
     def __enter__(self):
         self._stack = contextlib.ExitStack()
@@ -81,6 +82,8 @@ class Page:
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=chromium_options(profile, self.flags))
         self._stack.callback(self.driver.quit)
         self.driver.set_script_timeout(60)
+        if self.before_page:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': self.before_page})
         self.driver.get(base + 'index.html' + ('?' + self.query if self.query else ''))
         return self
 
