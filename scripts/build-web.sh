@@ -106,6 +106,10 @@ build_libxmp() {
         say "libxmp: reusing $prefix"
         return
     fi
+    if [ -e "$prefix" ] && [ ! -f "$prefix/configuration" ]; then
+        say "$prefix exists and is not a libxmp build of this script: move it away or choose WEB_DEPS"
+        exit 1
+    fi
     local source
     source=$(fetch_libxmp_source)
     say "libxmp: building $(basename "$source") for emscripten"
@@ -130,6 +134,7 @@ build_libxmp() {
         exit 1
     }
     # Only a complete install takes the final name: a broken build is never reused.
+    # What it replaces is an older build of this script (checked above).
     rm -rf "$prefix"
     mv "$prefix.partial" "$prefix"
     rm -rf "$work"

@@ -82,7 +82,10 @@ for stage in $stages; do
         fi
         BUILD_ROOT="$build_root" JOBS=$jobs WEB_WERROR="$([ "$werror" = ON ] && echo ON || echo OFF)" \
             WEB_CAPTURE_TOOL="$capture" WEB_DIST="$build_root/build-web/dist" "$root/scripts/build-web.sh"
-        run_ctest "$build_root/build-web/intro"
+        # Every browser test is labelled e2e as well: CTEST_ARGS="-LE e2e" leaves
+        # them all out, which is no error here.
+        ctest --test-dir "$build_root/build-web/intro" -j "$jobs" --output-on-failure --timeout 300 \
+            --no-tests=ignore "${ctest_selection[@]}"
         ;;
     *)
         echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web)" >&2
