@@ -12,6 +12,8 @@
 #                Kodak set beside the source tree; without pictures the report
 #                says that the table is missing)
 #   STARTUP_RUNS runs of the start-up measurement (default 7)
+#   WEB_DIST     the web build to measure in headless Chromium (default dist/web,
+#                from scripts/build-web.sh; without it the report says so)
 # Needs what the tests need (Xvfb, xdotool, OSMesa, Google Benchmark, OpenJPEG,
 # libjpeg). Takes a few minutes; the machine should be otherwise idle, as far as
 # it can be: every figure is a median, but a loaded machine still shows in them.
@@ -85,6 +87,13 @@ if [ -n "${CODEC_DIR:-}" ]; then
 else
     try codec "$build/bench/codec_rd/codec_rd"
 fi
+web_dist=${WEB_DIST:-$root/dist/web}
+if [ -f "$web_dist/intro.wasm" ]; then
+    try web /usr/bin/python3 "$root/bench/web/web_bench.py" "$web_dist" 3
+else
+    printf 'command: %s\n' "bench/web/web_bench.py" >"$work/web.cmd"
+    printf '(no web build in %s: run scripts/build-web.sh first)\n' "$(rel "$web_dist")" >"$work/web.txt"
+fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # Sizes: the stripped intro, and each file the resource script embeds.
@@ -96,6 +105,9 @@ assets=$(awk '!/^[[:space:]]*\/\// && NF >= 3 && $3 !~ /^@/ { print $1, $2, $3 }
 decode_ms() { awk '$1 == "wko" && $2 == "(decodeWko)" { print $5 }' "$work/decode_$1.txt"; }
 opj_ms() { awk '$1 == "JPEG" && $2 == "2000" { print $6 }' "$work/decode_$1.txt"; }
 fence() { printf '\n```\n'; cat "$work/$1.txt"; printf '```\n'; }
+# A cell of the web benchmark's tables: the row whose first cell is $1, its column $2 (from 1).
+web_cell() { awk -F' *[|] *' -v k="$1" -v c="$2" '$2 == k { print $(c + 1); exit }' "$work/web.txt"; }
+web_ratio() { awk '/^batched \/ unbatched:/ { print "ratio " $4; exit }' "$work/web.txt"; }
 cmd() { printf '`%s`' "$(cat "$work/$1.cmd")"; }
 
 cpu=$(awk -F: '/^model name/ { sub(/^ +/, "", $2); print $2; exit }' /proc/cpuinfo)
@@ -141,6 +153,8 @@ Date: $(date -u '+%Y-%m-%d %H:%M UTC'); source: $(git -C "$root" log -1 --format
 | video export, 1920 × 1080 at 60 fps: render / encode / both as the tool runs them | $(value video1080 render_fps) / $(value video1080 encode_fps) / $(value video1080 export_fps) frames per second | | $(cmd video1080) |
 | video export, 640 × 480 at 60 fps: render / encode / both | $(value video640 render_fps) / $(value video640 encode_fps) / $(value video640 export_fps) frames per second | | $(cmd video640) |
 | intro executable, stripped | $stripped_bytes bytes (unstripped $intro_bytes) | | \`strip -o intro.stripped $b/app/intro\` |
+| web build, headless Chromium, 640 × 480, unthrottled: batched / unbatched | $(web_cell batched 2) / $(web_cell unbatched 2) fps ($(web_ratio)) | | $(cmd web) |
+| web build: intro.wasm, intro.js gzipped (-9) | $(web_cell intro.wasm 3) B, $(web_cell intro.js 3) B (as served: $(web_cell intro.wasm 2) B, $(web_cell intro.js 2) B) | | same run |
 HEAD
 while read -r id type path; do
     file=$root/app/$path
@@ -224,6 +238,10 @@ printf '\n### Video export, 1920 × 1080\n\n%s\n' "$(cmd video1080)"
 fence video1080
 printf '\n### Video export, 640 × 480\n\n%s\n' "$(cmd video640)"
 fence video640
+printf '\n### Web build in headless Chromium\n\n%s\n\n' "$(cmd web)"
+printf 'Frame rates of the intro at 640 × 480 with and without our GL layer'"'"'s batching\n'
+printf '(headless Chromium, SwiftShader WebGL), and the sizes a browser downloads.\n\n'
+cat "$work/web.txt"
 printf '\n### Codec table: wko beside baseline JPEG and JPEG 2000\n\n%s\n' "$(cmd codec)"
 printf '\nThe best stream of each codec within a byte budget of 0.25, 0.5 and 1 bits per\n'
 printf 'pixel, for each picture at full size and as a 256 × 256 version; PSNR in dB.\n'

@@ -4,21 +4,23 @@
 # warnings as errors); then short runs of every fuzz target with clang
 # (scripts/fuzz.sh, FUZZ_SECONDS each, default 8: about a minute in all). Tests
 # that need a display start their own Xvfb, so none is needed here. The soak
-# (label soak) runs for two minutes in both test stages.
+# (label soak) runs for two minutes in both test stages. Last, the web build
+# (scripts/build-web.sh: emscripten, libxmp from Debian's source package) and its
+# tests in headless Chromium, which compare its frames with the native capture tool.
 #
 #   scripts/run-tests.sh            everything
-#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz
+#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
 #   CTEST_ARGS="-LE e2e" scripts/run-tests.sh   leaves out the e2e tests as well
 #   WERROR=0 scripts/run-tests.sh               warnings do not fail the build
 #
-# Build folders: build-tests, build-sanitize, build-fuzz (under the source root,
+# Build folders: build-tests, build-sanitize, build-fuzz, build-web (under the source root,
 # or under BUILD_ROOT=...). JOBS sets the parallelism (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${BUILD_ROOT:-$root}
 jobs=${JOBS:-$(nproc)}
-stages=${STAGES:-release sanitize fuzz}
+stages=${STAGES:-release sanitize fuzz web}
 werror=$([ "${WERROR:-1}" = 0 ] && echo OFF || echo ON)
 read -r -a ctest_extra <<<"${CTEST_ARGS:-}"
 . "$root/scripts/lib/ctest_args.sh"
@@ -67,8 +69,26 @@ for stage in $stages; do
         FUZZ_BUILD="$build_root/build-fuzz" FUZZ_FRESH=1 FUZZ_WERROR=1 JOBS=$jobs \
             "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-8}"
         ;;
+    web)
+        # The native capture tool renders the frames the browser's must match: the
+        # release stage's, or one built here on its own.
+        echo "== Web build and tests (emscripten, headless Chromium)" >&2
+        capture="$build_root/build-tests/tools/capture/capture"
+        if [ ! -x "$capture" ]; then
+            cmake -S "$root" -B "$build_root/build-web/native" -DCMAKE_BUILD_TYPE=Release \
+                -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF >/dev/null
+            cmake --build "$build_root/build-web/native" -j "$jobs" --target capture
+            capture="$build_root/build-web/native/tools/capture/capture"
+        fi
+        BUILD_ROOT="$build_root" JOBS=$jobs WEB_WERROR="$([ "$werror" = ON ] && echo ON || echo OFF)" \
+            WEB_CAPTURE_TOOL="$capture" WEB_DIST="$build_root/build-web/dist" "$root/scripts/build-web.sh"
+        # Every browser test is labelled e2e as well: CTEST_ARGS="-LE e2e" leaves
+        # them all out, which is no error here.
+        ctest --test-dir "$build_root/build-web/intro" -j "$jobs" --output-on-failure --timeout 300 \
+            --no-tests=ignore "${ctest_selection[@]}"
+        ;;
     *)
-        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz)" >&2
+        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web)" >&2
         exit 2
         ;;
     esac

@@ -8,6 +8,8 @@
 #
 #   scripts/setup.sh            check and install
 #   scripts/setup.sh --list     print the package list, one per line
+#   scripts/setup.sh web        the web build's and its tests' packages instead
+#                               (emscripten, Chromium and its WebDriver)
 set -euo pipefail
 
 packages=(
@@ -28,6 +30,16 @@ packages=(
     # the Debian package (cpack -G DEB): its dependencies from dpkg-shlibdeps
     dpkg-dev file
 )
+
+if [ "${1:-}" = "web" ]; then
+    shift
+    packages=(
+        # building: the compiler, its optimiser, apt-get source's unpacker
+        cmake make emscripten binaryen dpkg-dev
+        # tests: headless Chromium driven through WebDriver, native comparisons
+        chromium chromium-driver python3-selenium
+    )
+fi
 
 if [ "${1:-}" = "--list" ]; then
     printf '%s\n' "${packages[@]}"
