@@ -12,6 +12,8 @@
 #                Kodak set beside the source tree; without pictures the report
 #                says that the table is missing)
 #   STARTUP_RUNS runs of the start-up measurement (default 7)
+#   WEB_DIST     the web build to measure in headless Chromium (default dist/web,
+#                from scripts/build-web.sh; without it the report says so)
 # Needs what the tests need (Xvfb, xdotool, OSMesa, Google Benchmark, OpenJPEG,
 # libjpeg). Takes a few minutes; the machine should be otherwise idle, as far as
 # it can be: every figure is a median, but a loaded machine still shows in them.
@@ -32,7 +34,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DINTRO_SANITIZE=OFF -DI
     -DINTRO_BENCH=ON >"$work/configure.log"
 cmake --build "$build" -j "$jobs" --target intro wkoenc wkodec frame_bench startup_probe \
     metaballs_bench metaballs_osmesa_bench wko_decode_bench codec_rd drawing_bench \
-    drawing_osmesa_bench music_bench >"$work/build.log"
+    drawing_osmesa_bench music_bench video_bench >"$work/build.log"
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 gbench=(--benchmark_repetitions=7 --benchmark_report_aggregates_only=true)
@@ -78,10 +80,19 @@ run drawing "$build/bench/drawing/drawing_bench" "${gbench[@]}"
 run drawing_osmesa "$build/bench/drawing/drawing_osmesa_bench" "${gbench[@]}"
 run music "$build/bench/music/music_bench" "${gbench[@]}"
 run embed "$root/bench/resources/embed_time.sh" 3
+run video640 "$build/bench/video/video_bench" --size 640x480 --frames 240 --reps 5
+run video1080 "$build/bench/video/video_bench" --size 1920x1080 --frames 120 --reps 5
 if [ -n "${CODEC_DIR:-}" ]; then
     try codec "$build/bench/codec_rd/codec_rd" "$CODEC_DIR"
 else
     try codec "$build/bench/codec_rd/codec_rd"
+fi
+web_dist=${WEB_DIST:-$root/dist/web}
+if [ -f "$web_dist/intro.wasm" ]; then
+    try web /usr/bin/python3 "$root/bench/web/web_bench.py" "$web_dist" 3
+else
+    printf 'command: %s\n' "bench/web/web_bench.py" >"$work/web.cmd"
+    printf '(no web build in %s: run scripts/build-web.sh first)\n' "$(rel "$web_dist")" >"$work/web.txt"
 fi
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -94,6 +105,9 @@ assets=$(awk '!/^[[:space:]]*\/\// && NF >= 3 && $3 !~ /^@/ { print $1, $2, $3 }
 decode_ms() { awk '$1 == "wko" && $2 == "(decodeWko)" { print $5 }' "$work/decode_$1.txt"; }
 opj_ms() { awk '$1 == "JPEG" && $2 == "2000" { print $6 }' "$work/decode_$1.txt"; }
 fence() { printf '\n```\n'; cat "$work/$1.txt"; printf '```\n'; }
+# A cell of the web benchmark's tables: the row whose first cell is $1, its column $2 (from 1).
+web_cell() { awk -F' *[|] *' -v k="$1" -v c="$2" '$2 == k { print $(c + 1); exit }' "$work/web.txt"; }
+web_ratio() { awk '/^batched \/ unbatched:/ { print "ratio " $4; exit }' "$work/web.txt"; }
 cmd() { printf '`%s`' "$(cat "$work/$1.cmd")"; }
 
 cpu=$(awk -F: '/^model name/ { sub(/^ +/, "", $2); print $2; exit }' /proc/cpuinfo)
@@ -136,7 +150,11 @@ Date: $(date -u '+%Y-%m-%d %H:%M UTC'); source: $(git -C "$root" log -1 --format
 | decode picture 186 (background_left.wko) | $(decode_ms background_left) ms (OpenJPEG at the same size: $(opj_ms background_left) ms) | | $(cmd decode_background_left) |
 | decode picture 187 (background_right.wko) | $(decode_ms background_right) ms (OpenJPEG: $(opj_ms background_right) ms) | | $(cmd decode_background_right) |
 | decode picture 190 (environment.wko) | $(decode_ms environment) ms (OpenJPEG: $(opj_ms environment) ms) | | $(cmd decode_environment) |
+| video export, 1920 × 1080 at 60 fps: render / encode / both as the tool runs them | $(value video1080 render_fps) / $(value video1080 encode_fps) / $(value video1080 export_fps) frames per second | | $(cmd video1080) |
+| video export, 640 × 480 at 60 fps: render / encode / both | $(value video640 render_fps) / $(value video640 encode_fps) / $(value video640 export_fps) frames per second | | $(cmd video640) |
 | intro executable, stripped | $stripped_bytes bytes (unstripped $intro_bytes) | | \`strip -o intro.stripped $b/app/intro\` |
+| web build, headless Chromium, 640 × 480, unthrottled: batched / unbatched | $(web_cell batched 2) / $(web_cell unbatched 2) fps ($(web_ratio)) | | $(cmd web) |
+| web build: intro.wasm, intro.js gzipped (-9) | $(web_cell intro.wasm 3) B, $(web_cell intro.js 3) B (as served: $(web_cell intro.wasm 2) B, $(web_cell intro.js 2) B) | | same run |
 HEAD
 while read -r id type path; do
     file=$root/app/$path
@@ -174,12 +192,22 @@ cat <<'METHOD'
   dialog's loop waited for the Return key, which the script sends as soon as the
   dialog shows. The intro itself has no switch to skip its dialog. The runs share
   one fresh home folder, so the first one starts with Mesa's shader cache empty
-  and draws its first frame more slowly (the first line of the output); the median
-  is that of runs with the cache filled, as on a machine where the intro has run
-  before.
+  and draws its first frame more slowly (the line marked "cold", and
+  `cold_startup_ms`); it is left out of the medians, which are those of the runs
+  with the cache filled, as on a machine where the intro has run before.
 - **Decoding**: `wko_decode_bench` on each embedded picture, from the stream's
   bytes to 8-bit pixels, beside OpenJPEG on a JPEG 2000 stream of about the same
   size; median of 300 runs, the two decoders taking turns.
+- **Video export** (`bench/video/VideoBench.cpp`): the capture tool's own pieces.
+  *Render* draws N frames of the scene (the driver's `drawFrame`, `glFinish`) and
+  copies the pixels aside; *encode* hands the N frames last rendered, with their
+  sound from libxmp, to the tool's `VideoEncoder` (RGBA to YUV 4:2:0, H.264 with
+  x264's medium preset at CRF 18, AAC at 256 kbit/s, MP4 with its index moved to
+  the front) writing a temporary file, setting up and draining the encoder
+  included; *both* renders and encodes frame by frame as the tool does (x264's
+  threads work while the next frame is drawn). The three take turns, 5 runs each
+  (N = 240 frames at 640 × 480, 120 at 1920 × 1080); medians. Encoder threads: one
+  per processor, as the tool's default.
 - **Sizes**: the intro executable built Release and stripped; each file of
   `app/resources.rc` as embedded.
 METHOD
@@ -206,6 +234,14 @@ printf '\n### Music: loading the module, mixing\n\n%s\n' "$(cmd music)"
 fence music
 printf '\n### Build time of embedding a resource\n\n%s\n' "$(cmd embed)"
 fence embed
+printf '\n### Video export, 1920 × 1080\n\n%s\n' "$(cmd video1080)"
+fence video1080
+printf '\n### Video export, 640 × 480\n\n%s\n' "$(cmd video640)"
+fence video640
+printf '\n### Web build in headless Chromium\n\n%s\n\n' "$(cmd web)"
+printf 'Frame rates of the intro at 640 × 480 with and without our GL layer'"'"'s batching\n'
+printf '(headless Chromium, SwiftShader WebGL), and the sizes a browser downloads.\n\n'
+cat "$work/web.txt"
 printf '\n### Codec table: wko beside baseline JPEG and JPEG 2000\n\n%s\n' "$(cmd codec)"
 printf '\nThe best stream of each codec within a byte budget of 0.25, 0.5 and 1 bits per\n'
 printf 'pixel, for each picture at full size and as a 256 × 256 version; PSNR in dB.\n'

@@ -4,30 +4,38 @@
 # warnings as errors); then short runs of every fuzz target with clang
 # (scripts/fuzz.sh, FUZZ_SECONDS each, default 8: about a minute in all). Tests
 # that need a display start their own Xvfb, so none is needed here. The soak
-# (label soak) runs for two minutes in both test stages.
+# (label soak) runs for two minutes in both test stages. Last, the web build
+# (scripts/build-web.sh: emscripten, libxmp from Debian's source package) and its
+# tests in headless Chromium, which compare its frames with the native capture tool.
 #
 #   scripts/run-tests.sh            everything
-#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz
+#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
+#   CTEST_ARGS="-LE e2e" scripts/run-tests.sh   leaves out the e2e tests as well
 #   WERROR=0 scripts/run-tests.sh               warnings do not fail the build
 #
-# Build folders: build-tests, build-sanitize, build-fuzz (under the source root,
+# Build folders: build-tests, build-sanitize, build-fuzz, build-web (under the source root,
 # or under BUILD_ROOT=...). JOBS sets the parallelism (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${BUILD_ROOT:-$root}
 jobs=${JOBS:-$(nproc)}
-stages=${STAGES:-release sanitize fuzz}
+stages=${STAGES:-release sanitize fuzz web}
 werror=$([ "${WERROR:-1}" = 0 ] && echo OFF || echo ON)
 read -r -a ctest_extra <<<"${CTEST_ARGS:-}"
+. "$root/scripts/lib/ctest_args.sh"
+# The test stages leave out the fuzz runs (label fuzz exactly: label fuzzreplay, one
+# replay of each fuzz target's seeds and regressions, runs), and whatever
+# CTEST_ARGS excludes too.
+ctest_args_excluding '^fuzz$' "${ctest_extra[@]}" || exit 2
+ctest_selection=("${CTEST_ARGS_COMBINED[@]}")
 
 "$root/scripts/setup.sh"
 
 run_ctest() {
     local dir=$1
-    shift
     ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 --no-tests=error \
-        "$@" "${ctest_extra[@]}"
+        "${ctest_selection[@]}"
 }
 
 for stage in $stages; do
@@ -37,7 +45,7 @@ for stage in $stages; do
         cmake -S "$root" -B "$build_root/build-tests" -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=ON \
             -DINTRO_WERROR="$werror"
         cmake --build "$build_root/build-tests" -j "$jobs"
-        run_ctest "$build_root/build-tests" -LE "^fuzz$"
+        run_ctest "$build_root/build-tests"
         ;;
     sanitize)
         echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests" >&2
@@ -52,20 +60,37 @@ for stage in $stages; do
         ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1" \
         LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-            run_ctest "$build_root/build-sanitize" -LE "^fuzz$"
+            run_ctest "$build_root/build-sanitize"
         ;;
     fuzz)
         # Every libFuzzer target (clang only) for a short while, one after the
         # other, from its committed seeds and regressions alone; a finding fails
         # the stage. Only the fuzz targets are built here: a fuzz build compiles
-        # all its code with coverage instrumentation. (The two stages above
-        # replay the same seeds and regressions once: ctest label fuzzreplay.)
+        # all its code with coverage instrumentation.
         echo "== Fuzz runs (clang, libFuzzer)" >&2
         FUZZ_BUILD="$build_root/build-fuzz" FUZZ_FRESH=1 FUZZ_WERROR=1 JOBS=$jobs \
             "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-8}"
         ;;
+    web)
+        # The native capture tool renders the frames the browser's must match: the
+        # release stage's, or one built here on its own.
+        echo "== Web build and tests (emscripten, headless Chromium)" >&2
+        capture="$build_root/build-tests/tools/capture/capture"
+        if [ ! -x "$capture" ]; then
+            cmake -S "$root" -B "$build_root/build-web/native" -DCMAKE_BUILD_TYPE=Release \
+                -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF >/dev/null
+            cmake --build "$build_root/build-web/native" -j "$jobs" --target capture
+            capture="$build_root/build-web/native/tools/capture/capture"
+        fi
+        BUILD_ROOT="$build_root" JOBS=$jobs WEB_WERROR="$([ "$werror" = ON ] && echo ON || echo OFF)" \
+            WEB_CAPTURE_TOOL="$capture" WEB_DIST="$build_root/build-web/dist" "$root/scripts/build-web.sh"
+        # Every browser test is labelled e2e as well: CTEST_ARGS="-LE e2e" leaves
+        # them all out, which is no error here.
+        ctest --test-dir "$build_root/build-web/intro" -j "$jobs" --output-on-failure --timeout 300 \
+            --no-tests=ignore "${ctest_selection[@]}"
+        ;;
     *)
-        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz)" >&2
+        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web)" >&2
         exit 2
         ;;
     esac

@@ -8,6 +8,8 @@
 #
 #   scripts/setup.sh            check and install
 #   scripts/setup.sh --list     print the package list, one per line
+#   scripts/setup.sh web        the web build's and its tests' packages instead
+#                               (emscripten, Chromium and its WebDriver)
 set -euo pipefail
 
 packages=(
@@ -17,13 +19,27 @@ packages=(
     libsdl2-dev libx11-dev libgtk-3-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libxmp-dev
     # the tools and asset generators
     libpng-dev libfreetype-dev fonts-dejavu-core ffmpeg
+    # the capture tool's video export (optional in the build; ffmpeg checks it)
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
     # tests: GoogleTest, a headless X server with a window manager and its tools,
     # screenshots, offscreen Mesa, sound checks, a second XM player, fuzzing
     libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils imagemagick libosmesa6-dev
     sox openmpt123 clang libclang-rt-14-dev
     # benchmarks and the codecs they compare with
     libbenchmark-dev libopenjp2-7-dev libjpeg62-turbo-dev
+    # the Debian package (cpack -G DEB): its dependencies from dpkg-shlibdeps
+    dpkg-dev file
 )
+
+if [ "${1:-}" = "web" ]; then
+    shift
+    packages=(
+        # building: the compiler, its optimiser, apt-get source's unpacker
+        cmake make emscripten binaryen dpkg-dev
+        # tests: headless Chromium driven through WebDriver, native comparisons
+        chromium chromium-driver python3-selenium
+    )
+fi
 
 if [ "${1:-}" = "--list" ]; then
     printf '%s\n' "${packages[@]}"

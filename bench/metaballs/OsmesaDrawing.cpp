@@ -13,6 +13,7 @@
 
 #include "BenchDrawing.h"
 #include "OsmesaContext.h"
+#include "PngFrame.h"
 
 namespace {
 
@@ -76,7 +77,11 @@ void endFrame() { context->finish(); }
 
 void stopDrawing() {
     if (const char* path = std::getenv("METABALLS_PNG")) {
-        if (context->writePng(path)) std::fprintf(stderr, "last frame written to %s\n", path);
+        std::string error;
+        if (writePngFrame(path, context->width(), context->height(), context->pixels(), &error))
+            std::fprintf(stderr, "last frame written to %s\n", path);
+        else
+            std::fprintf(stderr, "metaballs_osmesa_bench: %s: %s\n", path, error.c_str());
     }
     context.reset();
 }

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FormatDetection.h"
 #include "Image.h"
 #include "ImageLoader.h"
+#include "RawFormat.h"
 #include "WkoPlanePeek.h"
 #include "shared/resource_table.h"
 

@@ -1,4 +1,5 @@
-#include "ImageLoader.h"
+#include "FormatDetection.h"
+
 #include "LittleEndian.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #include "ImageLoader.h"
 
+#include "FormatDetection.h"
 #include "Log.h"
+#include "RawFormat.h"
 #include "Resource.h"
 #include "WkoDecoder.h"
 #include "win32_base.h"

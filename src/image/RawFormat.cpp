@@ -1,9 +1,9 @@
+#include "RawFormat.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "Image.h"
-#include "ImageLoader.h"
 #include "LittleEndian.h"
 #include "Log.h"
 

@@ -1,7 +1,6 @@
 #include "OsmesaContext.h"
 
 #include <GL/osmesa.h>
-#include <png.h>
 
 #include <cstdio>
 
@@ -39,28 +38,6 @@ Rgba Context::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Rgba{0, 0, 0, 0};
     const uint8_t* p = &buffer_[(static_cast<size_t>(y) * width_ + x) * 4];
     return Rgba{p[0], p[1], p[2], p[3]};
-}
-
-bool Context::writePng(const std::string& path) const {
-    // libpng's simplified API: no error jumps through our frames.
-    std::vector<uint8_t> rgb(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3);
-    for (size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
-        rgb[i * 3 + 0] = buffer_[i * 4 + 0];
-        rgb[i * 3 + 1] = buffer_[i * 4 + 1];
-        rgb[i * 3 + 2] = buffer_[i * 4 + 2];
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width_);
-    image.height = static_cast<png_uint_32>(height_);
-    image.format = PNG_FORMAT_RGB;
-    // A negative stride: the buffer's first row is the bottom one.
-    const png_int_32 stride = -static_cast<png_int_32>(width_ * 3);
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), stride, nullptr)) {
-        std::fprintf(stderr, "osmesa: cannot write %s: %s\n", path.c_str(), image.message);
-        return false;
-    }
-    return true;
 }
 
 std::string Context::renderer() const {

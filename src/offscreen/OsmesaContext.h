@@ -38,10 +38,6 @@ public:
     // width x height RGBA pixels, bottom row first.
     const std::vector<uint8_t>& pixels() const { return buffer_; }
 
-    // The frame as an 8-bit RGB PNG, top row first (as a viewer shows it). False,
-    // with a message on stderr, when the file cannot be written.
-    bool writePng(const std::string& path) const;
-
     // GL_RENDERER of the context (for the log of a test).
     std::string renderer() const;
 

@@ -29,7 +29,9 @@ TEST(CaptureOptions, RefusalsNameTheArgumentAndLeaveTheOptionsAlone) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--fps", "30"}, "unknown argument '--fps'"},
+        {{"--rate", "30"}, "unknown argument '--rate'"},
+        {{"--fps", "30"}, "--fps needs --video"},
+        {{"--quiet"}, "--quiet needs --video"},
         {{"frames"}, "unknown argument 'frames'"},
         {{"--size"}, "--size needs a value"},
         {{"--size", "640"}, "bad value '640' for --size"},
@@ -57,6 +59,70 @@ TEST(CaptureOptions, RefusalsNameTheArgumentAndLeaveTheOptionsAlone) {
         EXPECT_FALSE(parseCaptureOptions(c.args, &options, &error)) << c.message;
         EXPECT_EQ(error, c.message);
         EXPECT_EQ(options.width, 7) << c.message;
+    }
+}
+
+TEST(CaptureOptions, AVideoTakesTheDefaultsOfAVideoSite) {
+    CaptureOptions options;
+    std::string error;
+    ASSERT_TRUE(parseCaptureOptions({"--video", "intro.mp4"}, &options, &error)) << error;
+    EXPECT_EQ(options.container, VideoContainer::mp4);
+    EXPECT_EQ(options.width, 1920);
+    EXPECT_EQ(options.height, 1080);
+    EXPECT_EQ(options.fps, 60);
+    EXPECT_DOUBLE_EQ(options.to, 81.0);
+    EXPECT_EQ(options.firstFrame, 0);
+    EXPECT_EQ(options.frameCount, 81 * 60);
+
+    // A range given in decimals that are not exact in binary still counts whole
+    // frames: 0.1 s at 30 fps is frame 3, and [0.1, 0.2) holds frames 3, 4 and 5.
+    ASSERT_TRUE(parseCaptureOptions({"--video", "Clip.WEBM", "--size", "320x240", "--fps", "30",
+                                     "--from", "0.1", "--to", "0.2", "--crf", "40", "--quiet"},
+                                    &options, &error))
+        << error;
+    EXPECT_EQ(options.container, VideoContainer::webm);
+    EXPECT_EQ(options.width, 320);
+    EXPECT_EQ(options.firstFrame, 3);
+    EXPECT_EQ(options.frameCount, 3);
+    EXPECT_EQ(options.crf, 40);
+    EXPECT_TRUE(options.quiet);
+
+    // A start between two frames begins at the next one; a --from beyond the
+    // default end moves the end with it.
+    ASSERT_TRUE(parseCaptureOptions({"--video", "a.m4v", "--fps", "24", "--from", "0.01", "--to", "1"},
+                                    &options, &error));
+    EXPECT_EQ(options.firstFrame, 1);
+    EXPECT_EQ(options.frameCount, 23);
+}
+
+TEST(CaptureOptions, VideoRefusalsNameTheArgument) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--video", ""}, "bad value '' for --video"},
+        {{"--video", "a.avi"}, "unknown container for 'a.avi': the name must end in .mp4, .m4v or .webm"},
+        {{"--video", "dir.mp4/a"}, "unknown container for 'dir.mp4/a': the name must end in .mp4, .m4v or .webm"},
+        {{"--video", "a.mp4", "--size", "321x240"}, "bad value '321x240' for --size: a video's sides must be even (4:2:0 colour)"},
+        {{"--video", "a.mp4", "--fps", "0"}, "bad value '0' for --fps"},
+        {{"--video", "a.mp4", "--fps", "241"}, "bad value '241' for --fps"},
+        {{"--video", "a.mp4", "--crf", "52"}, "bad value '52' for --crf: at most 51 for this container"},
+        {{"--video", "a.webm", "--crf", "64"}, "bad value '64' for --crf"},
+        {{"--video", "a.mp4", "--threads", "65"}, "bad value '65' for --threads"},
+        {{"--video", "a.mp4", "--from", "2", "--to", "2"}, "the range from 2 to 2 s holds no frame at 60 fps"},
+        {{"--video", "a.mp4", "--from", "3", "--to", "2"}, "the range from 3 to 2 s holds no frame at 60 fps"},
+        {{"--video", "a.mp4", "--step", "0.1"}, "--step is for PNG frames, not for --video"},
+        {{"--out", "f", "--video", "a.mp4"}, "--out is for PNG frames, not for --video"},
+    };
+    for (const Case& c : cases) {
+        CaptureOptions options;
+        options.width = 7;
+        std::string error;
+        EXPECT_FALSE(parseCaptureOptions(c.args, &options, &error)) << c.message;
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(options.width, 7) << c.message;
+        EXPECT_EQ(options.container, VideoContainer::none) << c.message;
     }
 }
 

@@ -1,107 +1,105 @@
-// The capture tool as a program: which frames of a range it writes, their size, and
-// that a fixed time step makes a capture reproducible.
+// The capture tool as a program writing PNG frames: which frames of a range it
+// writes, their size, that a fixed time step makes a capture reproducible, and its
+// exit statuses and messages.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
+
+#include "CaptureTool.h"
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
+using namespace capture_test;
 
-bool readPng(const std::string& path, Picture* picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
+std::string frame(const TempFolder& folder, const std::string& prefix, int n) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "_%05d.png", n);
+    return folder / (prefix + suffix);
 }
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> result;
+    size_t start = 0;
+    while (start < line.size()) {
+        const size_t end = line.find(' ', start);
+        result.push_back(line.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return result;
+}
 
-class CaptureRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/capture_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        const std::string command = "rm -rf '" + dir + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-    // Runs the tool with `args`; its exit status, stderr into *errors.
-    int capture(const std::string& args, std::string* errors = nullptr) {
-        const std::string log = dir + "/stderr.txt";
-        const std::string command = std::string(CAPTURE_PATH) + " " + args + " >/dev/null 2>" + log;
-        const int status = std::system(command.c_str());
-        if (errors) {
-            errors->clear();
-            if (FILE* file = std::fopen(log.c_str(), "r")) {
-                char buffer[512];
-                while (std::fgets(buffer, sizeof buffer, file)) *errors += buffer;
-                std::fclose(file);
-            }
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string frame(const std::string& prefix, int n) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, "_%05d.png", n);
-        return dir + "/" + prefix + suffix;
-    }
-
-    std::string dir;
-};
-
-TEST_F(CaptureRun, WritesTheFramesOfTheRangeReproducibly) {
+TEST(Capture, PngFramesOfTheRangeAreReproducible) {
+    TempFolder folder;
     // 0.5 to 1 s in steps of 0.25 s: the frames at 0.5, 0.75 and 1.0, both ends in.
-    const std::string range = "--size 160x120 --from 0.5 --to 1 --step 0.25";
-    ASSERT_EQ(capture(range + " --out " + dir + "/a"), 0);
-    ASSERT_EQ(capture(range + " --out " + dir + "/b"), 0);
-    ASSERT_EQ(capture(range + " --every 2 --out " + dir + "/c"), 0);
+    const std::string range = "--size 160x120 --from 0.5 --to 1 --step 0.25 --out ";
+    ASSERT_EQ(run(CAPTURE_PATH, words(range + (folder / "a")), folder).status, 0);
+    ASSERT_EQ(run(CAPTURE_PATH, words(range + (folder / "b")), folder).status, 0);
+    ASSERT_EQ(run(CAPTURE_PATH, words("--every 2 " + range + (folder / "c")), folder).status, 0);
 
     Picture a[3], b[3], c[2];
     for (int n = 0; n < 3; ++n) {
-        ASSERT_TRUE(readPng(frame("a", n), &a[n])) << frame("a", n);
-        ASSERT_TRUE(readPng(frame("b", n), &b[n])) << frame("b", n);
+        ASSERT_TRUE(readPng(frame(folder, "a", n), &a[n])) << frame(folder, "a", n);
+        ASSERT_TRUE(readPng(frame(folder, "b", n), &b[n])) << frame(folder, "b", n);
         EXPECT_EQ(a[n].width, 160);
         EXPECT_EQ(a[n].height, 120);
         EXPECT_EQ(a[n].rgb, b[n].rgb) << "frame " << n << " differs between two runs";
     }
-    EXPECT_FALSE(exists(frame("a", 3)));
+    EXPECT_FALSE(exists(frame(folder, "a", 3)));
     EXPECT_NE(a[0].rgb, a[1].rgb) << "the scene did not move in 0.25 s";
     EXPECT_NE(a[1].rgb, a[2].rgb) << "the scene did not move in 0.25 s";
 
     // Every second frame of the same range: the frames at 0.5 and 1.0 s.
-    ASSERT_TRUE(readPng(frame("c", 0), &c[0]));
-    ASSERT_TRUE(readPng(frame("c", 1), &c[1]));
-    EXPECT_FALSE(exists(frame("c", 2)));
+    ASSERT_TRUE(readPng(frame(folder, "c", 0), &c[0]));
+    ASSERT_TRUE(readPng(frame(folder, "c", 1), &c[1]));
+    EXPECT_FALSE(exists(frame(folder, "c", 2)));
     EXPECT_EQ(c[0].rgb, a[0].rgb);
     EXPECT_EQ(c[1].rgb, a[2].rgb);
+
+    // Only the frames: no temporary file is left beside them.
+    EXPECT_EQ(folder.names().size(), 8u);
 }
 
-TEST_F(CaptureRun, FailuresEndWithAMessageAndTheirOwnStatus) {
-    std::string errors;
-    EXPECT_EQ(capture("--size 0x0", &errors), 1);
-    EXPECT_NE(errors.find("capture: bad value '0x0' for --size"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("usage: capture"), std::string::npos) << errors;
+TEST(Capture, ExitStatusesAndMessagesFollowTheToolsRule) {
+    TempFolder folder;
+    ASSERT_EQ(mkdir((folder / "taken_00000.png").c_str(), 0755), 0);
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;  // the start of the first line on standard error
+    };
+    const Case cases[] = {
+        {"--help", 0, ""},
+        {"--size 0x0", 2, "capture: bad value '0x0' for --size\n\nusage: capture"},
+        {"--fps 30", 2, "capture: --fps needs --video\n"},
+        {"--video " + (folder / "clip.avi"), 2, "capture: unknown container for '" + (folder / "clip.avi")},
+        {"--size 32x24 --to 0 --out " + (folder / "missing/f"), 1,
+         "capture: " + (folder / "missing/f_00000.png") + ": "},
+        {"--size 32x24 --to 0 --out " + (folder / "taken"), 1,
+         "capture: " + (folder / "taken_00000.png") + ": "},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = run(CAPTURE_PATH, words(c.args), folder);
+        EXPECT_EQ(result.status, c.status) << c.args << "\n" << result.errors;
+        EXPECT_EQ(result.errors.substr(0, c.message.size()), c.message) << c.args;
+        if (!c.message.empty()) {
+            EXPECT_EQ(result.errors.find("osmesa:"), std::string::npos) << result.errors;
+        }
+    }
+    // Nothing was written anywhere, not even a temporary file.
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"taken_00000.png"});
+}
 
-    EXPECT_EQ(capture("--size 32x24 --to 0 --out " + dir + "/missing/f", &errors), 2);
-    EXPECT_NE(errors.find(dir + "/missing/f_00000.png"), std::string::npos) << errors;
+TEST(Capture, HelpSaysTheExitStatuses) {
+    const std::string help = shellOutput(std::string(CAPTURE_PATH) + " --help");
+    for (const char* phrase : {"Exit status: 0 done; 1 failed", "2 usage error",
+                               "the exit status is 130 for\nSIGINT, 143 for SIGTERM"}) {
+        EXPECT_NE(help.find(phrase), std::string::npos) << phrase << "\n" << help;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Background.h"
 #include "Globals.h"
 #include "OsmesaContext.h"
+#include "OsmesaFrameFile.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ protected:
         glDisable(GL_TEXTURE_GEN_T);
         drawBackground();
         gl.finish();
-        gl.writePng("drawing_background_640x480.png");
+        writeFrame(gl, "drawing_background_640x480.png");
     }
     osmesa::Context gl{kWidth, kHeight};
 };

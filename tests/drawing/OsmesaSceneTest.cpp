@@ -15,6 +15,7 @@
 #include "Image.h"
 #include "ImageLoader.h"
 #include "OsmesaContext.h"
+#include "OsmesaFrameFile.h"
 #include "TextLines.h"
 #include "Timer.h"
 
@@ -92,7 +93,7 @@ TEST_F(OsmesaScene, FirstLineShowsInThreeLayersAtNineAndAHalfSeconds) {
     drawBackground();
     drawTextLines();
     gl.finish();
-    gl.writePng("drawing_scene_9_5s.png");
+    writeFrame(gl, "drawing_scene_9_5s.png");
 
     // For checking: the text lines alone over black, in the background's frame.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -100,7 +101,7 @@ TEST_F(OsmesaScene, FirstLineShowsInThreeLayersAtNineAndAHalfSeconds) {
     glTranslatef(0.0f, 0.0f, -2.5f);
     drawTextLines();
     gl.finish();
-    gl.writePng("drawing_text_lines_9_5s.png");
+    writeFrame(gl, "drawing_text_lines_9_5s.png");
 
     // The layers relative to the eye (the base frame is 2.5 in front of it).
     const double x = line.x, y = line.y, z = line.z, drift = 0.25 * line.time;

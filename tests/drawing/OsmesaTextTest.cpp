@@ -12,6 +12,7 @@
 #include "FontFixture.h"
 #include "GLServer.h"
 #include "OsmesaContext.h"
+#include "OsmesaFrameFile.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ protected:
         glColor4fv(kColour);
         gfx.drawText(kText);
         gl.finish();
-        gl.writePng("drawing_text.png");
+        writeFrame(gl, "drawing_text.png");
     }
 
     osmesa::Context gl{kWidth, kHeight};

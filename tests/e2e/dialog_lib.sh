@@ -28,7 +28,8 @@ _dialog_placed() {
 # dialog_fullscreen_run SCREEN EXPECT: the user chooses "800x600" and
 # "Fullscreen" with the keyboard; the intro must end up fullscreen in that mode or
 # in an 800 x 600 window, and leave the display as it was. SCREEN is the Xvfb size
-# (WxH); EXPECT is "fullscreen" or "windowed", what that display must give.
+# (WxH); EXPECT is "fullscreen" or "windowed", what that display must give. A
+# fallback to a window is said in one line on standard error, a switch in none.
 dialog_fullscreen_run() {
     local screen=$1 expect=$2 before dialog win w h x y now
     e2e_start_x "$screen" --wm
@@ -51,9 +52,14 @@ dialog_fullscreen_run() {
         [ "$x $y" = "0 0" ] || e2e_fail "a fullscreen window at $x,$y"
         _dialog_is_fullscreen_state "$win"
         [ $? = 1 ] && e2e_fail "the window is not in the fullscreen state"
+        grep -q "intro: fullscreen" "$E2E_OUT/intro.stderr" && e2e_fail "a fallback message for a switch that worked"
     else
         [ "$now" = "$before" ] || e2e_fail "the display changed to $now in windowed mode"
         _dialog_is_fullscreen_state "$win" && e2e_fail "a windowed fallback in the fullscreen state"
+        local said
+        said=$(grep -c "^intro: fullscreen 800x600.* is not available (the display offers .*); using a window$" \
+            "$E2E_OUT/intro.stderr")
+        [ "$said" = 1 ] || e2e_fail "the fallback was said $said times, not once: $(cat "$E2E_OUT/intro.stderr")"
     fi
     dialog_escape_ends "$win"
     now=$(_dialog_screen_size)

@@ -2,8 +2,8 @@
 #
 # Registers an end-to-end test: `bash <script> <intro binary>` under its own Xvfb
 # (the script sources tests/e2e/lib.sh). Label "e2e" is always set; exit code 77
-# means skipped. Include this file from any tests/<area>/CMakeLists.txt:
-#   include(${CMAKE_SOURCE_DIR}/tests/e2e/e2e.cmake)
+# means skipped. NAME is Area.Case in CamelCase, like every CTest name (E2e.Window,
+# Dialog.ReturnDefault). tests/CMakeLists.txt includes this file before the areas.
 include_guard(GLOBAL)
 
 function(intro_add_e2e)

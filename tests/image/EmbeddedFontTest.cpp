@@ -1,5 +1,5 @@
-// The intro's embedded resources as app/resources.rc lists them: the font sheet
-// (resource 189) and the three pictures.
+// The intro's embedded font sheet (resource 189) as app/resources.rc lists it;
+// the pictures are EmbeddedPicturesTest.cpp's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,21 +142,6 @@ TEST_F(EmbeddedFont, GlyphsShareBaselineCapHeightAndXHeight) {
     EXPECT_GT(dash.right - dash.left, dash.bottom - dash.top);
     EXPECT_GT(bar.bottom - bar.top, 3 * (bar.right - bar.left + 1));
     EXPECT_GT(underscore.top, baseline);
-}
-
-TEST(EmbeddedPictures, EachIsA256By256ColourPicture) {
-    for (int id : {186, 187, 190}) {
-        SCOPED_TRACE(id);
-        // Each is embedded (app/resources.rc): a missing one is a broken build.
-        int32_t size = 0;
-        ASSERT_NE(getResource(&size, MAKEINTRESOURCE(id), "images"), nullptr)
-            << "picture " << id << " is not in the resource table";
-        std::unique_ptr<Image> image(ImageLoader().load(id, "images"));
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->width, 256);
-        EXPECT_EQ(image->height, 256);
-        EXPECT_EQ(image->bitsPerPixel, 24);
-    }
 }
 
 }  // namespace

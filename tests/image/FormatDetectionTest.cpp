@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "ImageLoader.h"
+#include "FormatDetection.h"
 
 namespace {
 

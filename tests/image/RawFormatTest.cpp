@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Image.h"
-#include "ImageLoader.h"
+#include "RawFormat.h"
 #include "LogCapture.h"
 
 namespace {

@@ -16,6 +16,7 @@ for file in bin/intro bin/wkoenc bin/wkodec; do
     [ -x "$prefix/$file" ] || fail "$file missing or not executable"
 done
 [ -s "$prefix/share/icons/hicolor/128x128/apps/intro.png" ] || fail "icon missing"
+grep -q DejaVu "$prefix/share/doc/intro/copyright" || fail "copyright file missing or without the font's licence"
 entry=$prefix/share/applications/intro.desktop
 grep -qx "Exec=\"$prefix/bin/intro\"" "$entry" || fail "Exec does not name $prefix/bin/intro: $(grep Exec "$entry")"
 grep -qx 'Icon=intro' "$entry" || fail "no Icon=intro"

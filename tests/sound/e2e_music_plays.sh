@@ -32,6 +32,7 @@ e2e_key "$win" Escape
 e2e_wait_exit 10 || e2e_fail "the intro did not end after Escape"
 e2e_log "ended $(awk -v a="$escape" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s after Escape"
 [ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT, expected 0"
+grep -q "no audio device" "$E2E_OUT/intro.stderr" && e2e_fail "\"no audio device\" although it played"
 # The device was closed at shut-down: nothing more is written.
 after=$(stat -c %s "$pcm")
 e2e_sleep 0.5

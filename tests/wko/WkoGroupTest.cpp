@@ -1,6 +1,6 @@
 // Coefficient groups and dequantisation.
 #include "WkoFixtures.h"
-#include "WkoPicture.h"
+#include "WkoGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -134,14 +134,14 @@ TEST_F(WkodecTool, ExitCodesAndMessages) {
     const std::string five = writeStream("five.wko", samplesStream(false, 0, 0, {{1}, {2}, {3}, {4}, {5}}));
     struct Case { std::string args; int code; const char* says; };
     const Case cases[] = {
-        {"'" + bad + "' '" + path("o.png") + "'", 2, "base exponent 0"},
-        {"'" + path("missing.wko") + "' '" + path("o.png") + "'", 1, "cannot be read"},
+        {"'" + bad + "' '" + path("o.png") + "'", 3, "base exponent 0"},
+        {"'" + path("missing.wko") + "' '" + path("o.png") + "'", 1, "No such file or directory"},
         {"'" + dir_ + "' '" + path("o.png") + "'", 1, "is a directory"},
-        {"'" + rgb + "' '" + path("o.bmp") + "'", 1, "unknown output format"},
-        {"'" + rgb + "' '" + path("o.pgm") + "'", 1, "cannot be written"},
-        {"'" + five + "' '" + path("o.png") + "'", 1, "5 channels"},
-        {"'" + rgb + "' '" + path("no/such/dir/o.png") + "'", 1, "cannot be created"},
-        {"'" + rgb + "'", 1, "usage"},
+        {"'" + rgb + "' '" + path("o.bmp") + "'", 2, "unknown output format"},
+        {"'" + rgb + "' '" + path("o.pgm") + "'", 3, "cannot be written"},
+        {"'" + five + "' '" + path("o.png") + "'", 3, "5 channels"},
+        {"'" + rgb + "' '" + path("no/such/dir/o.png") + "'", 1, "No such file or directory"},
+        {"'" + rgb + "'", 2, "usage"},
     };
     for (const Case& c : cases) {
         std::string err;
@@ -150,7 +150,7 @@ TEST_F(WkodecTool, ExitCodesAndMessages) {
         EXPECT_FALSE(std::ifstream(path("o.png")).good()) << "no output for a failure: " << c.args;
     }
     std::string bad2;
-    ASSERT_EQ(run("'" + bad + "' '" + path("o.ppm") + "'", &bad2), 2);
+    ASSERT_EQ(run("'" + bad + "' '" + path("o.ppm") + "'", &bad2), 3);
     EXPECT_EQ(std::count(bad2.begin(), bad2.end(), '\n'), 1) << "one line: " << bad2;
 }
 
@@ -161,14 +161,14 @@ TEST_F(WkodecTool, UnwritableDeviceIsReportedAndLeftAlone) {
     // /dev/full has no extension; link it under a name that chooses PPM.
     ASSERT_EQ(::symlink("/dev/full", path("full.ppm").c_str()), 0);
     EXPECT_EQ(run("'" + rgb + "' '" + path("full.ppm") + "'", &err), 1);
-    EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
+    EXPECT_NE(err.find("full.ppm: No space left on device"), std::string::npos) << err;
     EXPECT_EQ(::access("/dev/full", F_OK), 0);
 }
 
 TEST_F(WkodecTool, HelpExplainsChannelsAndLimit) {
     std::string out;
     EXPECT_EQ(run("--help", nullptr, &out), 0);
-    for (const char* text : {"PNG", "PPM", "PGM", "64 Mi", "2 the decoder refused", "4 channels"})
+    for (const char* text : {"PNG", "PPM", "PGM", "64 Mi", "3 refused input", "4 channels", "--force"})
         EXPECT_NE(out.find(text), std::string::npos) << text;
 }
 

@@ -3,7 +3,7 @@
 #include "GroupEncoder.h"
 #include "RateControl.h"
 #include "TestSupport.h"
-#include "WkoPicture.h"
+#include "WkoGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #!/bin/sh
-# The wkoenc command line: exit codes and messages for the ways it is misused, and a
-# budget that is kept. Usage: cli_test.sh WKOENC INPUT.png
+# The wkoenc command line: a refused encode writes nothing, a budget is kept, and
+# the summary tells the quality. Usage: cli_test.sh WKOENC INPUT.png
 set -u
 wkoenc=$1
 input=$2
@@ -22,19 +22,10 @@ expect() {
     fi
 }
 
-expect 0 "usage: wkoenc" --help
-expect 2 "needs an input PNG and an output file"
-expect 2 "needs an input PNG and an output file" "$input"
-expect 2 "unknown option --frob" --frob "$input" "$dir/a.wko"
-expect 2 "--quality takes 0 to 100, not '101'" --quality 101 "$input" "$dir/a.wko"
-expect 2 "--bytes takes a size in bytes, not '12k'" --bytes 12k "$input" "$dir/a.wko"
-expect 2 "--groups needs a value" "$input" "$dir/a.wko" --groups
-expect 2 "choose one of --bytes, --quality and --lossless" --bytes 900 --lossless "$input" "$dir/a.wko"
-expect 1 "$dir/missing.png cannot be read as a PNG file" "$dir/missing.png" "$dir/a.wko"
-expect 1 "can be coded with 1 to 9 groups (its plane is 256 x 256), not 12" --groups 12 "$input" "$dir/a.wko"
-expect 1 "/no/such/dir/a.wko cannot be created" "$input" /no/such/dir/a.wko
+# The exit codes and messages of every misuse are in tests/tools/exit_codes.sh,
+# with those of the other tools.
 
-expect 1 "cannot be coded in 10 bytes" --bytes 10 "$input" "$dir/small.wko"
+expect 3 "cannot be coded in 10 bytes" --bytes 10 "$input" "$dir/small.wko"
 if [ -e "$dir/small.wko" ]; then
     echo "FAIL: a refused encode left $dir/small.wko behind"
     failures=$((failures + 1))

@@ -46,3 +46,10 @@ void OffscreenScene::drawFrame() {
     ::drawFrame(metaballs_.get());
     context_.finish();
 }
+
+void OffscreenScene::skipFrame() {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    ::drawFrame(metaballs_.get());
+    glDisable(GL_SCISSOR_TEST);
+}

@@ -33,6 +33,11 @@ public:
     // One frame of the intro with clock().delta as its time step (seconds), then
     // glFinish, so that the pixels are complete. The clock is not updated here.
     void drawFrame();
+    // The same frame for its effect on the scene only (the frame counter, the
+    // metaballs, the text state): drawn with the pixels cut to one by the scissor
+    // test, so that frames before a range cost little more than their geometry.
+    // The next drawFrame draws the whole picture again.
+    void skipFrame();
 
     // The scene's frame timer (also the process-wide `timer`): set delta for a fixed
     // step, or call update() after each frame for real time.

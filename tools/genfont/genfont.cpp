@@ -24,6 +24,9 @@
 // Output: SHEET.raw in the intro's raw 8-bit format (signature 0F 0D 0B 07, width
 // and height as little-endian 32-bit words, samples top-down) and, optionally, the
 // same samples as an 8-bit grey PNG.
+#include "OutputFile.h"
+#include "ToolMessages.h"
+
 #include <png.h>
 
 #include <ft2build.h>
@@ -32,10 +35,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+
+const char kTool[] = "genfont";
+
+const char kUsage[] =
+    "usage: genfont FONT.ttf SHEET.raw [PREVIEW.png]\n"
+    "\n"
+    "Renders the intro's font sheet (16 x 8 cells of 16 x 16 pixels, codes 32 to\n"
+    "159) from a TrueType font into SHEET.raw, and as a grey PNG into PREVIEW.png.\n"
+    "Each file is replaced only once it is completely written.\n"
+    "\n";
 
 const int columns = 16;
 const int rows = 8;
@@ -152,32 +166,38 @@ void placeGlyph(const Ink& ink, int column, int row, Sheet& sheet) {
     }
 }
 
-bool renderSheet(const char* fontPath, Sheet& sheet) {
+// Renders every glyph; returns an exit code: done, failed (FreeType does not
+// start) or refused (not a font FreeType reads, or one without the characters).
+int renderSheet(const char* fontPath, Sheet& sheet) {
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0) {
-        std::fprintf(stderr, "genfont: FreeType does not start\n");
-        return false;
+        tools::report(kTool, "", "FreeType does not start");
+        return tools::kExitFailed;
     }
     FT_Face face;
     if (FT_New_Face(library, fontPath, 0, &face) != 0) {
-        std::fprintf(stderr, "genfont: cannot open the font %s\n", fontPath);
+        tools::report(kTool, fontPath, "not a font FreeType can read");
         FT_Done_FreeType(library);
-        return false;
+        return tools::kExitRefused;
     }
     bool ok = true;
     for (int code = firstCode; code < firstCode + columns * rows && ok; ++code) {
         const uint32_t unicode = unicodeOf(code);
         if (unicode == 0) continue;
         if (FT_Get_Char_Index(face, unicode) == 0) {
-            std::fprintf(stderr, "genfont: the font has no U+%04X (code %d)\n", unsigned(unicode), code);
+            char what[64];
+            std::snprintf(what, sizeof what, "the font has no U+%04X (code %d)", unsigned(unicode), code);
+            tools::report(kTool, fontPath, what);
             ok = false;
             break;
         }
         Ink ink;
         int width = 0, height = 0;
         if (!renderFitting(face, unicode, &ink, &width, &height)) {
-            std::fprintf(stderr, "genfont: U+%04X (code %d) does not render into its cell\n",
-                         unsigned(unicode), code);
+            char what[80];
+            std::snprintf(what, sizeof what, "U+%04X (code %d) does not render into its cell",
+                          unsigned(unicode), code);
+            tools::report(kTool, fontPath, what);
             ok = false;
             break;
         }
@@ -190,28 +210,22 @@ bool renderSheet(const char* fontPath, Sheet& sheet) {
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    return ok;
+    return ok ? tools::kExitDone : tools::kExitRefused;
 }
 
-void putLittleEndian32(uint32_t value, FILE* file) {
-    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
-                              uint8_t(value >> 24)};
-    std::fwrite(bytes, 1, 4, file);
+void putLittleEndian32(uint32_t value, std::vector<uint8_t>& bytes) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(value >> shift));
 }
 
 bool writeRaw(const char* path, const Sheet& sheet) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        std::fprintf(stderr, "genfont: cannot write %s\n", path);
-        return false;
-    }
-    putLittleEndian32(0x70B0D0Fu, file);
-    putLittleEndian32(uint32_t(sheetWidth), file);
-    putLittleEndian32(uint32_t(sheetHeight), file);
-    std::fwrite(sheet.data(), 1, sheet.size(), file);
-    const bool ok = std::ferror(file) == 0;
-    if (std::fclose(file) != 0 || !ok) {
-        std::fprintf(stderr, "genfont: writing %s failed\n", path);
+    std::vector<uint8_t> bytes;
+    putLittleEndian32(0x70B0D0Fu, bytes);
+    putLittleEndian32(uint32_t(sheetWidth), bytes);
+    putLittleEndian32(uint32_t(sheetHeight), bytes);
+    bytes.insert(bytes.end(), sheet.begin(), sheet.end());
+    std::string error;
+    if (!tools::writeFile(path, bytes.data(), bytes.size(), error)) {
+        tools::report(kTool, path, error);
         return false;
     }
     return true;
@@ -223,8 +237,19 @@ bool writePng(const char* path, const Sheet& sheet) {
     image.width = sheetWidth;
     image.height = sheetHeight;
     image.format = PNG_FORMAT_GRAY;
-    if (!png_image_write_to_file(&image, path, 0, sheet.data(), sheetWidth, nullptr)) {
-        std::fprintf(stderr, "genfont: cannot write %s: %s\n", path, image.message);
+    tools::OutputFile file(path);
+    if (!file.open()) {
+        tools::report(kTool, path, file.error());
+        return false;
+    }
+    if (!png_image_write_to_stdio(&image, file.stream(), 0, sheet.data(), sheetWidth, nullptr)) {
+        // A failed write has its reason in the file; libpng only says "Write Error".
+        tools::report(kTool, path, !file.error().empty() ? file.error() : std::string(image.message));
+        png_image_free(&image);
+        return false;
+    }
+    if (!file.commit()) {
+        tools::report(kTool, path, file.error());
         return false;
     }
     return true;
@@ -233,13 +258,27 @@ bool writePng(const char* path, const Sheet& sheet) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: genfont FONT.ttf SHEET.raw [PREVIEW.png]\n");
-        return 2;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        std::fputs(tools::kExitCodesHelp, stdout);
+        return tools::kExitDone;
     }
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "genfont: needs a font, a sheet file and perhaps a preview\n%s", kUsage);
+        return tools::kExitUsage;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "genfont: unknown option %s\n%s", argv[i], kUsage);
+            return tools::kExitUsage;
+        }
+    }
+    std::string reason;
+    if (!tools::checkInputFile(argv[1], &reason)) return tools::fail(tools::kExitFailed, kTool, argv[1], reason);
     Sheet sheet(size_t(sheetWidth) * sheetHeight, 0);
-    if (!renderSheet(argv[1], sheet)) return 1;
-    if (!writeRaw(argv[2], sheet)) return 1;
-    if (argc == 4 && !writePng(argv[3], sheet)) return 1;
-    return 0;
+    const int rendered = renderSheet(argv[1], sheet);
+    if (rendered != tools::kExitDone) return rendered;
+    if (!writeRaw(argv[2], sheet)) return tools::kExitFailed;
+    if (argc == 4 && !writePng(argv[3], sheet)) return tools::kExitFailed;
+    return tools::kExitDone;
 }

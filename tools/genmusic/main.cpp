@@ -1,26 +1,39 @@
 // genmusic: writes the intro's XM module. Usage: genmusic OUTPUT.xm
 // The output is the same, byte for byte, on every run.
 #include <cstdio>
+#include <string>
 
+#include "OutputFile.h"
 #include "Song.h"
+#include "ToolMessages.h"
 #include "XmWriter.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: genmusic OUTPUT.xm\n"
+    "\n"
+    "Composes the intro's module and writes it as an XM file, the same bytes on\n"
+    "every run. OUTPUT is replaced only once it is completely written.\n"
+    "\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: genmusic OUTPUT.xm\n");
-        return 2;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        std::fputs(tools::kExitCodesHelpWithoutInput, stdout);
+        return tools::kExitDone;
+    }
+    if (argc != 2 || (argv[1][0] == '-' && argv[1][1] != '\0')) {
+        std::fprintf(stderr, "genmusic: %s\n%s",
+                     argc != 2 ? "needs one output file" : "unknown option", kUsage);
+        return tools::kExitUsage;
     }
     const std::vector<uint8_t> bytes = xm::write(song::build());
-    FILE* out = std::fopen(argv[1], "wb");
-    if (!out) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) {
-        std::fprintf(stderr, "genmusic: could not write %s\n", argv[1]);
-        return 1;
-    }
+    std::string error;
+    if (!tools::writeFile(argv[1], bytes.data(), bytes.size(), error))
+        return tools::fail(tools::kExitFailed, "genmusic", argv[1], error);
     std::printf("%s: %zu bytes\n", argv[1], bytes.size());
-    return 0;
+    return tools::kExitDone;
 }

@@ -7,9 +7,11 @@
 // decodes every stream again and prints its size and PSNR. With --preview the
 // decoded pictures are written there as PNG too. The output is the same on every
 // run on the same platform.
+#include "OutputFile.h"
 #include "PictureCompare.h"
 #include "PngFile.h"
 #include "Scenes.h"
+#include "ToolMessages.h"
 #include "WkoEncoder.h"
 
 #include <cstdio>
@@ -17,6 +19,17 @@
 #include <vector>
 
 namespace {
+
+const char kTool[] = "genpictures";
+
+const char kUsage[] =
+    "usage: genpictures OUTPUT_DIRECTORY [--preview DIRECTORY]\n"
+    "\n"
+    "Renders the intro's pictures and writes background_left, background_right and\n"
+    "environment into OUTPUT_DIRECTORY, each as .png (the source) and .wko; with\n"
+    "--preview the decoded pictures as NAME_decoded.png there too. Each file is\n"
+    "replaced only once it is completely written.\n"
+    "\n";
 
 // Four groups of 1024, 3 x 1024, 12 x 1024 and 48 x 1024 coefficients per channel:
 // the layout the intro's pictures have always had.
@@ -33,7 +46,7 @@ bool writeAll(const std::string& directory, const std::string& preview, const Ou
     std::string error;
     const std::string png = directory + "/" + out.name + ".png";
     if (!wkoenc::writePng(png, out.picture, &error)) {
-        std::fprintf(stderr, "genpictures: %s %s\n", png.c_str(), error.c_str());
+        tools::report(kTool, png, error);
         return false;
     }
     wkoenc::EncoderSettings settings;
@@ -41,20 +54,17 @@ bool writeAll(const std::string& directory, const std::string& preview, const Ou
     settings.quality = out.quality;
     std::vector<uint8_t> stream;
     if (!wkoenc::encodePicture(out.picture, settings, &stream, &error)) {
-        std::fprintf(stderr, "genpictures: %s %s\n", out.name, error.c_str());
+        tools::report(kTool, out.name, error);
         return false;
     }
     const std::string wko = directory + "/" + out.name + ".wko";
-    FILE* file = std::fopen(wko.c_str(), "wb");
-    const bool written = file != nullptr &&
-                         std::fwrite(stream.data(), 1, stream.size(), file) == stream.size();
-    if (file == nullptr || std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "genpictures: %s cannot be written\n", wko.c_str());
+    if (!tools::writeFile(wko, stream.data(), stream.size(), error)) {
+        tools::report(kTool, wko, error);
         return false;
     }
     wkoenc::Picture decoded;
     if (!wkoenc::decodeToPicture(stream, &decoded)) {
-        std::fprintf(stderr, "genpictures: %s does not decode\n", wko.c_str());
+        tools::report(kTool, wko, "does not decode");
         return false;
     }
     std::printf("%-18s %6zu bytes  PSNR %.2f dB  (Y %.2f dB)\n", out.name, stream.size(),
@@ -62,7 +72,7 @@ bool writeAll(const std::string& directory, const std::string& preview, const Ou
     if (!preview.empty()) {
         const std::string path = preview + "/" + out.name + "_decoded.png";
         if (!wkoenc::writePng(path, decoded, &error)) {
-            std::fprintf(stderr, "genpictures: %s %s\n", path.c_str(), error.c_str());
+            tools::report(kTool, path, error);
             return false;
         }
     }
@@ -75,19 +85,29 @@ int main(int argc, char** argv) {
     std::string directory, preview;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--preview" && i + 1 < argc) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            std::fputs(tools::kExitCodesHelpWithoutInput, stdout);
+            return tools::kExitDone;
+        } else if (arg == "--preview") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "genpictures: --preview needs a directory\n%s", kUsage);
+                return tools::kExitUsage;
+            }
             preview = argv[++i];
-        } else if (arg == "--help" || arg == "-h" || !directory.empty()) {
-            std::fputs("usage: genpictures OUTPUT_DIRECTORY [--preview DIRECTORY]\n",
-                       arg == "--help" || arg == "-h" ? stdout : stderr);
-            return arg == "--help" || arg == "-h" ? 0 : 2;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "genpictures: unknown option %s\n%s", arg.c_str(), kUsage);
+            return tools::kExitUsage;
+        } else if (!directory.empty()) {
+            std::fprintf(stderr, "genpictures: one output directory only\n%s", kUsage);
+            return tools::kExitUsage;
         } else {
             directory = arg;
         }
     }
     if (directory.empty()) {
-        std::fputs("usage: genpictures OUTPUT_DIRECTORY [--preview DIRECTORY]\n", stderr);
-        return 2;
+        std::fprintf(stderr, "genpictures: needs an output directory\n%s", kUsage);
+        return tools::kExitUsage;
     }
     const wkoenc::Picture panorama = genpictures::renderBackground(512, 256, kSupersampling);
     const Output outputs[] = {
@@ -97,6 +117,6 @@ int main(int argc, char** argv) {
         {"environment", genpictures::renderEnvironment(256, kSupersampling), 65},
     };
     for (const Output& out : outputs)
-        if (!writeAll(directory, preview, out)) return 1;
-    return 0;
+        if (!writeAll(directory, preview, out)) return tools::kExitFailed;
+    return tools::kExitDone;
 }

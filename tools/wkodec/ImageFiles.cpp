@@ -1,14 +1,12 @@
 #include "ImageFiles.h"
 
+#include "OutputFile.h"
+
 #include <png.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
-
-#include <sys/stat.h>
 
 PictureFormat formatForPath(const std::string& path) {
     const size_t dot = path.find_last_of('.');
@@ -48,18 +46,39 @@ bool writePnm(FILE* file, PictureFormat format, const Image& image) {
     return true;
 }
 
+// libpng's complaints go into the writer's own error text and never to stderr:
+// the tool says what failed in its own words (`wkodec: path: reason`).
+struct PngErrorState {
+    std::string message;
+};
+
+void pngError(png_structp png, png_const_charp message) {
+    PngErrorState* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
+    if (state && state->message.empty()) state->message = message ? message : "libpng error";
+    png_longjmp(png, 1);
+}
+
+// Warnings (an unusual but valid choice of chunk, say) change nothing written.
+void pngWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors through longjmp; everything it touches here is plain data
 // owned by writePng's caller, so nothing leaks when it jumps.
-bool writePng(FILE* file, const Image& image) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
+bool writePng(FILE* file, const Image& image, std::string* error) {
+    PngErrorState state;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, pngError, pngWarning);
+    if (!png) {
+        *error = "out of memory";
+        return false;
+    }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
+        *error = "out of memory";
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        *error = state.message;
         return false;
     }
     static const int colourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
@@ -82,23 +101,22 @@ bool writePicture(const std::string& path, PictureFormat format, const Image& im
         *error = "this format cannot hold a picture of " + std::to_string(image.bitsPerPixel / 8) + " channels";
         return false;
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        *error = std::string("cannot be created: ") + std::strerror(errno);
+    tools::OutputFile file(path);
+    if (!file.open()) {
+        *error = file.error();
         return false;
     }
-    errno = 0;
-    bool written = format == PictureFormat::png ? writePng(file, image) : writePnm(file, format, image);
-    int cause = written ? 0 : errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        cause = errno;
-    }
+    std::string pngMessage;
+    const bool written = format == PictureFormat::png ? writePng(file.stream(), image, &pngMessage)
+                                                      : writePnm(file.stream(), format, image);
     if (!written) {
-        *error = std::string("cannot be written: ") + std::strerror(cause ? cause : EIO);
-        // Only a regular file is removed: the output may be a device such as /dev/full.
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+        // A failed write has its reason in the file; libpng would only say "Write Error".
+        *error = !file.error().empty() ? file.error() : !pngMessage.empty() ? pngMessage : "write error";
+        return false;
     }
-    return written;
+    if (!file.commit()) {
+        *error = file.error();
+        return false;
+    }
+    return true;
 }

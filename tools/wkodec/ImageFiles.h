@@ -15,6 +15,7 @@ PictureFormat formatForPath(const std::string& path);
 // (grey, grey + alpha, RGB, RGBA), PPM 3, PGM 1.
 bool formatHolds(PictureFormat format, int channels);
 
-// Writes the image; on failure returns false with *error saying why, and leaves
-// no partial file behind.
+// Writes the image through the tools' safe writer; on failure returns false with
+// *error the reason ("No space left on device"), leaves no partial file behind
+// and an existing file at path as it was.
 bool writePicture(const std::string& path, PictureFormat format, const Image& image, std::string* error);

@@ -1,26 +1,33 @@
-// wkodec INPUT.wko OUTPUT: decodes a wko picture file with decodeWko and writes it
-// as PNG, PPM or PGM, chosen by the output's extension.
+// wkodec [--force] INPUT.wko OUTPUT: decodes a wko picture file with the intro's
+// decoder and writes it as PNG, PPM or PGM, chosen by the output's extension.
+#include "ForeignFormats.h"
 #include "ImageFiles.h"
+#include "ToolMessages.h"
 #include "WkoDecoder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
-
-#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
+const char kTool[] = "wkodec";
+
 const char* const usageText =
-    "usage: wkodec INPUT.wko OUTPUT.png|OUTPUT.ppm|OUTPUT.pgm\n"
+    "usage: wkodec [--force] INPUT.wko OUTPUT.png|OUTPUT.ppm|OUTPUT.pgm\n"
     "       wkodec --help\n";
 
 const char* const helpText =
     "Decodes a wko picture and writes it as PNG, PPM (P6) or PGM (P5), chosen by the\n"
     "extension of OUTPUT (case ignored). Rows are written top-down as the picture is\n"
-    "seen; every sample becomes one byte, min(|sample|, 255).\n"
+    "seen; every sample becomes one byte, min(|sample|, 255). OUTPUT is replaced only\n"
+    "once the new picture is completely written.\n"
     "\n"
     "Channels: a picture whose YCbCr flag is set and which has at least 3 channels is\n"
     "converted to R, G, B; each channel becomes one 8-bit sample per pixel, in order.\n"
@@ -30,78 +37,129 @@ const char* const helpText =
     "  4 channels   R, G, B, alpha  .png\n"
     "  5 to 16 channels decode, but no output format holds them.\n"
     "\n"
+    "A wko stream has no signature, so any bytes would decode to some picture. An\n"
+    "empty file is refused, and so is a file that starts like another picture format\n"
+    "(PNG, JPEG, GIF, BMP, TIFF, WebP, JPEG 2000, AVIF, HEIF, QOI, PNM, the intro's raw\n"
+    "pictures) unless --force asks to decode it anyway.\n"
+    "\n"
     "The decoder refuses a stream whose base exponent is 0, whose picture is larger\n"
     "than its plane, whose coefficient groups reach past the end of the plane, or\n"
     "whose planes hold more than 67108864 (64 Mi) samples in all channels together\n"
     "(for example 8192 x 8192 grey or 4096 x 4096 in four channels). Groups that end\n"
     "short of the plane leave the rest zero, and a stream that ends early decodes\n"
-    "with its missing bits read as 0.\n"
+    "with its missing bits read as 0; wkodec then says so on standard error.\n"
     "\n"
-    "Exit status: 0 written; 1 usage error, unreadable input, a picture the output\n"
-    "format cannot hold, unwritable output, out of memory; 2 the decoder refused\n"
-    "the stream.\n";
+    "  --force   decode a file that starts like another picture format\n"
+    "  --help    show this text\n"
+    "\n";
 
-int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "wkodec: %s\n", message.c_str());
-    return code;
+// The decoder reads a file stream up to 2^30 bits; the same bytes are read here.
+constexpr std::size_t kMostBytesRead = std::size_t(1) << 27;
+
+[[noreturn]] void outOfMemory() {
+    tools::report(kTool, "", "out of memory");
+    std::exit(tools::kExitFailed);
 }
 
-// Checks the input before decoding so that a missing or unreadable file is told
-// apart from a stream the decoder refuses.
-bool inputReadable(const std::string& path, std::string* error) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        *error = "is a directory";
-        return false;
-    }
-    FILE* file = std::fopen(path.c_str(), "rb");
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "wkodec: %s\n%s", message.c_str(), usageText);
+    return tools::kExitUsage;
+}
+
+// Reads the file (its first kMostBytesRead bytes; *cut tells whether there was
+// more); false with *error on failure.
+bool readInput(const std::string& path, std::vector<uint8_t>* bytes, bool* cut, std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         *error = std::strerror(errno);
         return false;
     }
+    const std::size_t chunk = 1 << 16;
+    while (bytes->size() < kMostBytesRead) {
+        const std::size_t at = bytes->size();
+        bytes->resize(at + std::min(chunk, kMostBytesRead - at));
+        const std::size_t got = std::fread(bytes->data() + at, 1, bytes->size() - at, file);
+        bytes->resize(at + got);
+        if (got == 0) break;
+    }
+    uint8_t more;
+    *cut = bytes->size() == kMostBytesRead && std::fread(&more, 1, 1, file) == 1;
+    const bool failed = std::ferror(file) != 0;
+    const int cause = errno;
     std::fclose(file);
+    if (failed) {
+        *error = cause == EISDIR ? "is a directory" : std::strerror(cause != 0 ? cause : EIO);
+        return false;
+    }
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usageText, stdout);
-        std::fputs("\n", stdout);
-        std::fputs(helpText, stdout);
-        return 0;
+    std::set_new_handler(outOfMemory);
+    bool force = false;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usageText, stdout);
+            std::fputs("\n", stdout);
+            std::fputs(helpText, stdout);
+            std::fputs(tools::kExitCodesHelp, stdout);
+            return tools::kExitDone;
+        } else if (arg == "--force") {
+            force = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError("unknown option " + arg);
+        } else {
+            paths.push_back(arg);
+        }
     }
-    if (argc != 3) {
-        std::fputs(usageText, stderr);
-        return 1;
-    }
-    const std::string input = argv[1];
-    const std::string output = argv[2];
+    if (paths.size() != 2) return usageError("needs an input wko file and an output file");
+    const std::string& input = paths[0];
+    const std::string& output = paths[1];
     const PictureFormat format = formatForPath(output);
     if (format == PictureFormat::unknown)
-        return fail(1, output + ": unknown output format (use .png, .ppm or .pgm)");
+        return usageError(output + ": unknown output format (use .png, .ppm or .pgm)");
 
     std::string error;
-    if (!inputReadable(input, &error)) return fail(1, input + ": cannot be read: " + error);
+    std::vector<uint8_t> bytes;
+    bool cut = false;
+    if (!tools::checkInputFile(input, &error) || !readInput(input, &bytes, &cut, &error))
+        return tools::fail(tools::kExitFailed, kTool, input, error);
+    if (bytes.empty()) return tools::fail(tools::kExitRefused, kTool, input, "empty file");
+    if (!force) {
+        if (const char* other = foreignPictureFormat(bytes.data(), bytes.size()))
+            return tools::fail(tools::kExitRefused, kTool, input,
+                               std::string("starts with the signature of the ") + other +
+                                   " format: not a wko picture (--force decodes it anyway)");
+    }
 
     WkoStatus status = wkoOk;
-    std::unique_ptr<Image> image(decodeWkoWithStatus(input.c_str(), 0, true, &status));
+    bool endedEarly = false;
+    std::unique_ptr<Image> image(decodeWkoWithStatus(bytes.data(), int32_t(bytes.size()), false,
+                                                     &status, &endedEarly));
     if (!image) {
-        if (status == wkoOutOfMemory) return fail(1, input + ": out of memory while decoding");
-        if (status == wkoCannotOpen) return fail(1, input + ": cannot be read");
-        return fail(2, input + ": not a valid wko stream: " + wkoStatusText(status));
+        if (status == wkoOutOfMemory)
+            return tools::fail(tools::kExitFailed, kTool, input, "out of memory while decoding");
+        return tools::fail(tools::kExitRefused, kTool, input,
+                           std::string("not a valid wko stream: ") + wkoStatusText(status));
     }
+    bytes = std::vector<uint8_t>();  // the stream is spent
+    if (endedEarly)
+        tools::report(kTool, input,
+                      cut ? "the picture needs more than the 128 MiB of a file the decoder reads; "
+                            "the missing bits were decoded as 0"
+                          : "the stream ends before its last group; the missing bits were decoded as 0");
 
     const int channels = image->bitsPerPixel / 8;
     if (!formatHolds(format, channels))
-        return fail(1, input + ": a picture of " + std::to_string(channels) + " channel" + (channels == 1 ? "" : "s") +
-                           " cannot be written to " + output +
-                           (channels <= 4 ? " (use .png)" : " (no output format holds it)"));
-    if (!writePicture(output, format, *image, &error)) return fail(1, output + ": " + error);
-    return 0;
+        return tools::fail(tools::kExitRefused, kTool, input,
+                           "a picture of " + std::to_string(channels) + " channel" +
+                               (channels == 1 ? "" : "s") + " cannot be written to " + output +
+                               (channels <= 4 ? " (use .png)" : " (no output format holds it)"));
+    if (!writePicture(output, format, *image, &error))
+        return tools::fail(tools::kExitFailed, kTool, output, error);
+    return tools::kExitDone;
 }

@@ -1,6 +1,8 @@
 // wkoenc: compresses a PNG picture into a wko stream.
+#include "OutputFile.h"
 #include "PictureCompare.h"
 #include "PngFile.h"
+#include "ToolMessages.h"
 #include "WkoEncoder.h"
 
 #include <cerrno>
@@ -16,10 +18,16 @@ namespace {
 const char kUsage[] =
     "usage: wkoenc [options] INPUT.png OUTPUT.wko\n"
     "\n"
-    "Compresses an 8-bit grey or colour PNG into a wko picture. Grey pictures give one\n"
+    "Compresses a grey or colour PNG into a wko picture. Grey pictures give one\n"
     "channel, colour pictures three (Y, Cb, Cr unless --rgb). Pictures whose sides are\n"
-    "not powers of two are stored in the next larger plane. Sides of 1 to 32768 pixels,\n"
-    "and at most 64 Mi samples in all planes (the decoder refuses larger ones).\n"
+    "not powers of two are stored in the next larger plane.\n"
+    "\n"
+    "Input: 8-bit grey or colour PNG files; palette and 1-, 2- or 4-bit grey files\n"
+    "are expanded to 8 bits; 16-bit files are rounded to 8 bits (and refused with\n"
+    "--lossless); an alpha channel only when every pixel is opaque. Sides of 1 to\n"
+    "32768 pixels, and at most 67108864 (64 Mi) samples in all planes together, the\n"
+    "plane's sides being the picture's rounded up to powers of two (the decoder\n"
+    "refuses larger ones): up to 8192 x 8192 grey or 4096 x 4096 colour.\n"
     "\n"
     "  --bytes N      the best quality that fits in N bytes\n"
     "  --quality Q    0 to 100 (default 75): the trade of size against squared error,\n"
@@ -32,16 +40,22 @@ const char kUsage[] =
     "  --groups N     coefficient groups per channel (default: one per wavelet level;\n"
     "                 fewer groups give the encoder fewer choices)\n"
     "  --verbose      list the coding chosen for every group\n"
-    "  --help         show this text\n";
+    "  --help         show this text\n"
+    "\n"
+    "OUTPUT is replaced only once the new stream is completely written; a failed\n"
+    "run leaves an existing file as it was.\n"
+    "\n";
+
+const char kTool[] = "wkoenc";
 
 [[noreturn]] void outOfMemory() {
-    std::fputs("wkoenc: out of memory\n", stderr);
-    std::exit(1);
+    tools::report(kTool, "", "out of memory");
+    std::exit(tools::kExitFailed);
 }
 
 [[noreturn]] void usageError(const std::string& message) {
     std::fprintf(stderr, "wkoenc: %s\nTry 'wkoenc --help'.\n", message.c_str());
-    std::exit(2);
+    std::exit(tools::kExitUsage);
 }
 
 // Parses a whole decimal number within [low, high].
@@ -51,23 +65,6 @@ bool parseNumber(const char* text, long long low, long long high, long long* val
     const long long v = std::strtoll(text, &end, 10);
     if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
     *value = v;
-    return true;
-}
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        *error = std::string("cannot be created (") + std::strerror(errno) + ")";
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int savedErrno = errno;
-    if (std::fclose(file) != 0 || !written) {
-        *error = std::string("cannot be written (") +
-                 std::strerror(written ? errno : savedErrno) + ")";
-        std::remove(path.c_str());
-        return false;
-    }
     return true;
 }
 
@@ -88,7 +85,8 @@ int main(int argc, char** argv) {
         long long number = 0;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
-            return 0;
+            std::fputs(tools::kExitCodesHelp, stdout);
+            return tools::kExitDone;
         } else if (arg == "--bytes") {
             const char* text = value();
             if (!parseNumber(text, 1, 1LL << 40, &number))
@@ -128,21 +126,30 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
+    if (!tools::checkInputFile(paths[0], &error))
+        return tools::fail(tools::kExitFailed, kTool, paths[0], error);
     wkoenc::Picture picture;
-    if (!wkoenc::readPng(paths[0], &picture, &error)) {
-        std::fprintf(stderr, "wkoenc: %s %s\n", paths[0].c_str(), error.c_str());
-        return 1;
-    }
+    wkoenc::PngReadFailure readFailure;
+    if (!wkoenc::readPng(paths[0], &picture, &error, &readFailure))
+        return tools::fail(readFailure == wkoenc::PngReadFailure::refused ? tools::kExitRefused
+                                                                            : tools::kExitFailed,
+                           kTool, paths[0], error);
+    // wko samples have 8 bits: a 16-bit picture cannot come back as it was.
+    if (lossless && picture.roundedFrom16Bits)
+        return tools::fail(tools::kExitRefused, kTool, paths[0],
+                           "has 16-bit samples, and wko keeps 8 bits: --lossless cannot give "
+                           "them back (--quality 100 codes them rounded to 8 bits)");
     std::vector<uint8_t> stream;
     wkoenc::EncodeReport report;
     if (!wkoenc::encodePicture(picture, settings, &stream, &error, &report)) {
-        std::fprintf(stderr, "wkoenc: %s %s\n", paths[0].c_str(), error.c_str());
-        return 1;
+        // The encoder refuses what it cannot code as asked; running out of memory
+        // is the one failure of the system.
+        const bool memory = error.find("out of memory") != std::string::npos;
+        return tools::fail(memory ? tools::kExitFailed : tools::kExitRefused, kTool, paths[0],
+                           error);
     }
-    if (!writeFile(paths[1], stream, &error)) {
-        std::fprintf(stderr, "wkoenc: %s %s\n", paths[1].c_str(), error.c_str());
-        return 1;
-    }
+    if (!tools::writeFile(paths[1], stream.data(), stream.size(), error))
+        return tools::fail(tools::kExitFailed, kTool, paths[1], error);
     if (verbose) {
         std::printf("plane %d x %d, %d groups, v %d, header %lld bits\n", report.planeWidth,
                     report.planeHeight, report.groups, report.baseExponent,
@@ -160,11 +167,13 @@ int main(int argc, char** argv) {
     wkoenc::Picture decoded;
     if (wkoenc::decodeToPicture(stream, &decoded)) {
         const double psnr = wkoenc::psnr(picture, decoded);
+        // A 16-bit input is compared as it was read: rounded to 8 bits.
+        const char* against = picture.roundedFrom16Bits ? " against the input rounded to 8 bits" : "";
         if (std::isinf(psnr))
-            std::printf(", lossless");
+            std::printf(picture.roundedFrom16Bits ? ", exact%s" : ", lossless%s", against);
         else
-            std::printf(", PSNR %.2f dB", psnr);
+            std::printf(", PSNR %.2f dB%s", psnr, against);
     }
     std::printf("\n");
-    return 0;
+    return tools::kExitDone;
 }

@@ -4,6 +4,7 @@
 #include "WkoArithmetic.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -133,6 +134,18 @@ BitStream* openSource(const void* source, int32_t size, bool fromFile) {
     return openBitStream(source, "rm", bits > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bits));
 }
 
+// Whether the reads so far asked for more bits than the source holds. Every bit
+// asked for counts against bitsLeft, data or not: a memory stream starts with its
+// length and goes below 0 past the end; a file stream starts with its budget of
+// 2^30 bits and has read ftell bytes of data, all of them (it refills only when
+// its buffer is used up).
+bool readPastEnd(BitStream* stream, int64_t startBits) {
+    const int64_t asked = startBits - stream->bitsLeft;
+    if (!stream->file) return asked > startBits;
+    const long bytes = std::ftell(stream->file);
+    return bytes < 0 || asked > int64_t(bytes) * 8 || asked > startBits;
+}
+
 }  // namespace
 
 int32_t yccToRgb(int32_t count, const int16_t* y, const int16_t* cb, const int16_t* cr,
@@ -155,14 +168,22 @@ Image* decodeWko(const void* source, int32_t size, bool fromFile) {
 }
 
 Image* decodeWkoWithStatus(const void* source, int32_t size, bool fromFile, WkoStatus* status) {
+    return decodeWkoWithStatus(source, size, fromFile, status, nullptr);
+}
+
+Image* decodeWkoWithStatus(const void* source, int32_t size, bool fromFile, WkoStatus* status,
+                           bool* endedEarly) {
     WkoStatus ignored;
     WkoStatus& result = status ? *status : ignored;
     result = wkoCannotOpen;
+    if (endedEarly) *endedEarly = false;
     BitStream* stream = openSource(source, size, fromFile);
     if (!stream) return nullptr;
+    const int64_t startBits = stream->bitsLeft;
 
     const bool ycbcr = readBits(stream, 1) != 0;
     WkoPicture* picture = readWkoPictureWithStatus(stream, &result);
+    if (endedEarly) *endedEarly = readPastEnd(stream, startBits);
     if (!picture) {
         closeBitStream(stream, nullptr);
         return nullptr;

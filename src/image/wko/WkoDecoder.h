@@ -27,6 +27,13 @@ Image* decodeWko(const void* source, int32_t size, bool fromFile);
 // The same, also telling why it failed (status may be nullptr).
 Image* decodeWkoWithStatus(const void* source, int32_t size, bool fromFile, WkoStatus* status);
 
+// The same again, and *endedEarly (may be nullptr) tells whether the stream ended
+// before the picture did: the decoder asked for bits beyond the last one of the
+// source (or of the 2^30 bits a file stream reads), and those read as 0. The
+// picture is exactly the one the other entry points give; this only says so.
+Image* decodeWkoWithStatus(const void* source, int32_t size, bool fromFile, WkoStatus* status,
+                           bool* endedEarly);
+
 // The pixel assembly: a new Image of picture->width x picture->height with the
 // channels' bytes interleaved as described above, rows bottom-up (the Image's row i
 // is the plane row height - 1 - i). The planes are used as they are (no colour

@@ -1,6 +1,6 @@
 // Decoding of one coefficient group, and dequantisation.
 #include "WkoArithmetic.h"
-#include "WkoPicture.h"
+#include "WkoGroup.h"
 
 #include <cstring>
 

@@ -1,5 +1,7 @@
 #include "WkoPicture.h"
 
+#include "WkoGroup.h"
+
 #include "WkoTransform.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// Real backend of the process-wide calls: module handle, counter, message box.
+// The Linux backend of the process-wide calls: module handle, counter, message box.
 #include <gtk/gtk.h>
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// The real module player: libxmp renders the song, SDL 2 audio plays it.
+// The Linux module player: libxmp renders the song, SDL 2 audio plays it.
 //
 // SDL's audio thread is the mixer thread (SDL runs a playback thread at its
 // time-critical priority). It calls audioCallback, which reads only `playing`
@@ -9,7 +9,10 @@
 #include <SDL.h>
 #include <xmp.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -61,6 +64,30 @@ void endPlayer(ModSong* song) {
     }
 }
 
+// ALSA reports every step of a failed open on standard error (eight lines when
+// there is no sound card), and SDL tries it as one of its drivers. The intro
+// says in one line of its own that it runs silently, so ALSA's own reports are
+// turned off: SDL loads the same libasound.so.2, whose handler is process-wide.
+// The library stays loaded, or the handler would be forgotten.
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(ignoreAlsaError);
+}
+
+void sayNoAudio() {
+    std::fprintf(stderr, "intro: no audio device (%s); the music stays silent\n", SDL_GetError());
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 bool modSetFileCallbacks(ModOpenCallback open, ModCloseCallback close, ModReadCallback read,
@@ -71,7 +98,11 @@ bool modSetFileCallbacks(ModOpenCallback open, ModCloseCallback close, ModReadCa
 bool modOpenOutput(int rate, int) {
     modCloseOutput();
     if (!modplayer::haveFileCallbacks() || rate <= 0) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    quietAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        sayNoAudio();
+        return false;
+    }
 
     SDL_AudioSpec wanted;
     SDL_zero(wanted);
@@ -85,6 +116,7 @@ bool modOpenOutput(int rate, int) {
     // always fills 16-bit stereo at `rate`.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
+        sayNoAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -21,29 +21,44 @@ bool isDisplayDriver(const std::string& name) {
     return name != "offscreen" && name != "dummy" && name != "evdev" && !name.empty();
 }
 
-std::vector<std::string> candidateDrivers() {
+// The display drivers SDL_VIDEODRIVER names, in its order.
+std::vector<std::string> askedDrivers() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     std::vector<std::string> names;
-    if (asked && *asked) {
-        std::string list = asked;
-        size_t start = 0;
-        while (start <= list.size()) {
-            const size_t comma = list.find(',', start);
-            const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            if (isDisplayDriver(name)) names.push_back(name);
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-        }
-        if (names.empty())
-            std::fprintf(stderr, "intro: SDL_VIDEODRIVER=%s shows nothing on a screen; using x11 or wayland\n", asked);
-    }
-    if (names.empty()) {
-        names.push_back("x11");
-        // Without a runtime folder there is no Wayland socket to find, and
-        // libwayland would only complain about it on standard error.
-        if (std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR")) names.push_back("wayland");
+    if (!asked) return names;
+    std::string list = asked;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = list.find(',', start);
+        const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (isDisplayDriver(name)) names.push_back(name);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
     }
     return names;
+}
+
+std::vector<std::string> candidateDrivers() {
+    std::vector<std::string> names = askedDrivers();
+    if (!names.empty()) return names;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked)
+        std::fprintf(stderr, "intro: SDL_VIDEODRIVER=%s shows nothing on a screen; using x11 or wayland\n", asked);
+    names.push_back("x11");
+    // Without a runtime folder there is no Wayland socket to find, and
+    // libwayland would only complain about it on standard error.
+    if (std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR")) names.push_back("wayland");
+    return names;
+}
+
+// "an X11 or Wayland display": the drivers that were tried, for the user.
+std::string displayKinds(const std::vector<std::string>& names) {
+    std::string kinds;
+    for (const std::string& name : names) {
+        if (!kinds.empty()) kinds += " or ";
+        kinds += name == "x11" ? "X11" : name == "wayland" ? "Wayland" : name;
+    }
+    return (names.empty() || names.front() != "x11" ? "a " : "an ") + kinds + " display";
 }
 
 struct DisplayState {
@@ -87,6 +102,31 @@ bool switchHappened(SDL_Window* window, int width, int height) {
     return false;
 }
 
+// The modes display 0 offers, "1024x768x24, 800x600x24", for a message.
+std::string offeredModes() {
+    std::string modes, last;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        // Modes come sorted; one size and depth can be listed at several rates.
+        const std::string name = std::to_string(mode.w) + "x" + std::to_string(mode.h) + "x" +
+                                 std::to_string(SDL_BITSPERPIXEL(mode.format));
+        if (name == last) continue;
+        last = name;
+        modes += (modes.empty() ? "" : ", ") + name;
+    }
+    return modes.empty() ? "none" : modes;
+}
+
+// One line for the user: the intro then opens a window of that size instead.
+void sayNoFullscreen(int width, int height, DWORD bits, const std::string& why) {
+    std::string mode = std::to_string(width) + "x" + std::to_string(height);
+    if (bits) mode += "x" + std::to_string(bits);
+    std::fprintf(stderr, "intro: fullscreen %s is not available (%s); using a window\n", mode.c_str(), why.c_str());
+    std::fflush(stderr);
+}
+
 void closeScreen() {
     DisplayState& d = display();
     if (d.screen) SDL_DestroyWindow(d.screen);
@@ -110,7 +150,8 @@ bool videoReady() {
     installQuitSignalHandlers();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     std::string errors;
-    for (const std::string& name : candidateDrivers()) {
+    const std::vector<std::string> drivers = candidateDrivers();
+    for (const std::string& name : drivers) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             state = 1;
@@ -121,8 +162,12 @@ bool videoReady() {
         errors += "\n  " + name + ": " + SDL_GetError();
     }
     state = -1;
-    std::fprintf(stderr,
-                 "intro: no display: cannot open an X11 or Wayland display (DISPLAY=%s, WAYLAND_DISPLAY=%s)%s\n",
+    // Name only what was tried: SDL_VIDEODRIVER=wayland never tries X11.
+    const std::string chosen = askedDrivers().empty()
+                                   ? ""
+                                   : std::string(", the driver SDL_VIDEODRIVER=") + std::getenv("SDL_VIDEODRIVER") + " asks for";
+    std::fprintf(stderr, "intro: no display: cannot open %s%s (DISPLAY=%s, WAYLAND_DISPLAY=%s)%s\n",
+                 displayKinds(drivers).c_str(), chosen.c_str(),
                  std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset",
                  std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "unset",
                  errors.c_str());
@@ -224,8 +269,10 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     wanted.h = height;
     SDL_DisplayMode closest{};
     if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != width ||
-        closest.h != height || !bitsMatch(closest.format, bits))
+        closest.h != height || !bitsMatch(closest.format, bits)) {
+        sayNoFullscreen(width, height, bits, "the display offers " + offeredModes());
         return DISP_CHANGE_BADMODE;
+    }
 
     // A new mode replaces an earlier one.
     closeScreen();
@@ -233,12 +280,16 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     applyAttributes(attributes);
     SDL_Window* screen = SDL_CreateWindow("", 0, 0, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-    if (!screen) return DISP_CHANGE_FAILED;
+    if (!screen) {
+        sayNoFullscreen(width, height, bits, std::string("no window for the mode: ") + SDL_GetError());
+        return DISP_CHANGE_FAILED;
+    }
     SDL_SetWindowDisplayMode(screen, &closest);
     SDL_SetWindowFullscreen(screen, SDL_WINDOW_FULLSCREEN);
     SDL_ShowWindow(screen);
     if (!switchHappened(screen, width, height)) {
         SDL_DestroyWindow(screen);
+        sayNoFullscreen(width, height, bits, "the display did not switch to it");
         return DISP_CHANGE_FAILED;
     }
     d.changed = true;

@@ -1,0 +1,39 @@
+# The Debian package: `cpack -G DEB` in a build folder makes
+# intro_<version>_amd64.deb with what `cmake --install` puts under /usr (intro,
+# wkoenc, wkodec, the desktop entry and its icon) and the copyright file.
+# Its Depends are the Debian packages of the shared libraries the programs link,
+# found by dpkg-shlibdeps (package dpkg-dev), so they follow the build machine's
+# libraries: build it on the Debian release it is for.
+include(GNUInstallDirs)
+
+# /usr/share/doc/intro/copyright: our terms and the embedded font's licence.
+file(READ ${CMAKE_SOURCE_DIR}/assets/font/LICENSE-DejaVu.txt DEJAVU_LICENSE)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/packaging/copyright.in
+               ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME intro)
+set(CPACK_PACKAGE_VENDOR "the intro's developers")
+set(CPACK_PACKAGE_CONTACT "the intro's developers <intro@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time demo intro: chrome metaballs, music and fading text")
+set(CPACK_PACKAGE_DESCRIPTION
+    "An options dialog for the display mode, then an OpenGL window with music, two
+background pictures of a sunset lake, three chrome metaballs and fading text
+lines. Everything it shows or plays is embedded in the executable.
+Also the picture tools wkoenc and wkodec, which convert between PNG and the
+intro's own wavelet picture format, wko.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # intro_<version>_<arch>.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL opens the display and sound libraries at run time: the ones the intro
+# uses by default come with libsdl2-2.0-0, and Mesa's drivers (llvmpipe among
+# them) with libgl1.
+
+# Only the packages for a binary build; no source package of the tree.
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)

@@ -1,0 +1,112 @@
+#!/bin/sh
+# The Debian package of this build (cpack -G DEB): its control fields, its file
+# list, that every dependency is a Debian package this machine has in a version
+# that satisfies it, and an install and a removal with dpkg in a scratch root
+# (never this machine's own): the packaged programs run from there, and the
+# removal takes every file away again.
+# Usage: deb_package_test.sh BUILD_DIR VERSION
+set -eu
+build=$1
+version=$2
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg; do
+    command -v "$tool" >/dev/null || { echo "deb_package_test: SKIP: no $tool (package dpkg-dev)" >&2; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+fail() { echo "deb_package_test: $*" >&2; exit 1; }
+
+cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$work/out/intro_${version}_amd64.deb
+[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work/out")"
+
+# Control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = intro ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+[ "$(field Section)" = graphics ] || fail "Section: $(field Section)"
+depends=$(field Depends)
+dpkg-deb -I "$deb" >"$work/info.txt"
+grep -q "^ Depends: $depends\$" "$work/info.txt" || fail "dpkg-deb -I does not show the Depends: $(cat "$work/info.txt")"
+# What the programs link: the display and sound layer, the dialogs, GL and GLU,
+# the module player, PNG, and the C and C++ runtimes.
+for package in libsdl2-2.0-0 libgtk-3-0 libgl1 libglu1-mesa libxmp4 libpng16-16 libx11-6 libc6 libstdc++6; do
+    echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -qx "$package" ||
+        fail "Depends lacks $package: $depends"
+done
+# Each dependency (one alternative of each) is installed here in a version that
+# satisfies it: the names are real packages of this Debian release.
+echo "$depends" | tr ',' '\n' | while read -r alternatives; do
+    satisfied=no
+    for alternative in $(echo "$alternatives" | sed 's/ *| */|/g; s/ (/(/g; s/ //g' | tr '|' ' '); do
+        name=${alternative%%(*}
+        have=$(dpkg-query -W -f='${Status} ${Version}' "$name" 2>/dev/null || true)
+        case $have in "install ok installed "*) ;; *) continue ;; esac
+        case $alternative in
+        *"("*)
+            relation=${alternative#*(}
+            relation=${relation%)}
+            operator=$(echo "$relation" | sed 's/[^<>=].*//')
+            wanted=${relation#"$operator"}
+            case $operator in '>=') op=ge ;; '<=') op=le ;; '=') op=eq ;; '>>') op=gt ;; '<<') op=lt ;; *) fail "relation $relation" ;; esac
+            dpkg --compare-versions "${have##* }" "$op" "$wanted" || continue
+            ;;
+        esac
+        satisfied=yes
+        break
+    done
+    [ "$satisfied" = yes ] || fail "no installed package satisfies \"$alternatives\""
+done
+
+# The file list: exactly these, owned by root, programs executable.
+dpkg-deb -c "$deb" >"$work/contents.txt"
+awk '$6 !~ /\/$/ { print $1, $2, $6 }' "$work/contents.txt" | sort >"$work/files.txt"
+cat >"$work/expected.txt" <<'LIST'
+-rw-r--r-- root/root ./usr/share/applications/intro.desktop
+-rw-r--r-- root/root ./usr/share/doc/intro/copyright
+-rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/intro.png
+-rwxr-xr-x root/root ./usr/bin/intro
+-rwxr-xr-x root/root ./usr/bin/wkodec
+-rwxr-xr-x root/root ./usr/bin/wkoenc
+LIST
+sort -o "$work/expected.txt" "$work/expected.txt"
+diff "$work/expected.txt" "$work/files.txt" >&2 || fail "the package's files differ from the list (- expected, + packaged)"
+awk '$6 ~ /\/$/ && $2 != "root/root" { bad = 1 } END { exit bad }' "$work/contents.txt" || fail "a folder not owned by root"
+
+# Install into a scratch root with an empty package database (so the dependencies
+# are not there: --force-depends). The package has no maintainer scripts, so
+# nothing runs, and nothing outside the scratch root is touched.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+: >"$root/var/lib/dpkg/status"
+: >"$root/var/lib/dpkg/available"
+not_root=
+[ "$(id -u)" = 0 ] || not_root=--force-not-root
+dpkg_here() { dpkg --root="$root" --log=/dev/null --force-depends $not_root "$@"; }
+dpkg_here -i "$deb" >"$work/dpkg-install.log" 2>&1 || { cat "$work/dpkg-install.log" >&2; fail "dpkg -i failed"; }
+[ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' intro)" = "install ok installed" ] ||
+    fail "not installed: $(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' intro)"
+grep -qx 'Exec="/usr/bin/intro"' "$root/usr/share/applications/intro.desktop" ||
+    fail "the entry does not start /usr/bin/intro: $(grep Exec "$root/usr/share/applications/intro.desktop")"
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$root/usr/share/applications/intro.desktop"; fi
+grep -q "DejaVu" "$root/usr/share/doc/intro/copyright" || fail "the copyright file lacks the font's licence"
+
+# The packaged (stripped) programs work on their own.
+convert -size 64x48 gradient:red-blue "PNG24:$work/in.png"
+"$root/usr/bin/wkoenc" --lossless "$work/in.png" "$work/in.wko" >/dev/null
+"$root/usr/bin/wkodec" "$work/in.wko" "$work/out.png"
+[ "$(compare -metric AE "$work/in.png" "$work/out.png" null: 2>&1)" = 0 ] || fail "round trip changed pixels"
+status=0
+ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}" env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$root/usr/bin/intro" \
+    >"$work/intro.txt" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "the packaged intro without a display ended with $status: $(cat "$work/intro.txt")"
+grep -q "no display" "$work/intro.txt" || fail "the packaged intro did not say why: $(cat "$work/intro.txt")"
+
+# Removal takes every file of the package away (and the folders it made).
+dpkg_here -r intro >"$work/dpkg-remove.log" 2>&1 || { cat "$work/dpkg-remove.log" >&2; fail "dpkg -r failed"; }
+left=$(find "$root" -path "$root/var" -prune -o ! -path "$root" -print)
+[ -z "$left" ] || fail "left after removal: $left"
+echo "deb_package_test: ok ($(basename "$deb"), Depends: $depends)"

@@ -1,0 +1,258 @@
+// The tools' safe writer: what it leaves on disk when a write succeeds, fails or
+// is abandoned, for regular files, links, devices and FIFOs.
+#include "OutputFile.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class OutputFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string base = std::string(tmp ? tmp : "/tmp") + "/output_file_test.XXXXXX";
+        std::vector<char> name(base.begin(), base.end());
+        name.push_back('\0');
+        ASSERT_NE(::mkdtemp(name.data()), nullptr) << base;
+        dir_ = name.data();
+    }
+    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+
+    static std::string slurp(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // The folder's entries, sorted: a stray temporary file shows here.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        DIR* d = ::opendir(dir_.c_str());
+        while (dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        ::closedir(d);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static mode_t modeOf(const std::string& file) {
+        struct stat st;
+        return ::lstat(file.c_str(), &st) == 0 ? st.st_mode : 0;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(OutputFile, ReplacesAFileOnlyWhenCommitted) {
+    put("keep.bin", "old bytes");
+    ::chmod(path("keep.bin").c_str(), 0640);
+    {
+        tools::OutputFile file(path("keep.bin"));
+        ASSERT_TRUE(file.open()) << file.error();
+        ASSERT_TRUE(file.write("new", 3));
+        // Not yet committed: the old file is untouched, the new bytes sit beside it.
+        EXPECT_EQ(slurp(path("keep.bin")), "old bytes");
+        EXPECT_EQ(entries().size(), 2u);
+        EXPECT_EQ(file.temporaryPath().rfind(dir_ + "/.keep.bin.", 0), 0u) << file.temporaryPath();
+        ASSERT_TRUE(file.commit()) << file.error();
+        EXPECT_TRUE(file.error().empty());
+    }
+    EXPECT_EQ(slurp(path("keep.bin")), "new");
+    EXPECT_EQ(modeOf(path("keep.bin")) & 07777, 0640u) << "the replaced file's mode is kept";
+    EXPECT_EQ(entries(), std::vector<std::string>{"keep.bin"});
+}
+
+TEST_F(OutputFile, AbandonedOrFailedWritesLeaveTheOldFile) {
+    put("keep.bin", "old bytes");
+    {
+        tools::OutputFile file(path("keep.bin"));
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write("half", 4));
+    }  // destroyed uncommitted
+    EXPECT_EQ(slurp(path("keep.bin")), "old bytes");
+    EXPECT_EQ(entries(), std::vector<std::string>{"keep.bin"});
+
+    // A write that fails for lack of room: a file size limit stands in for a full
+    // disk (in a child, so that the limit stays there).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        tools::OutputFile file(path("keep.bin"));
+        if (!file.open()) ::_exit(10);
+        const std::string big(1 << 16, 'x');
+        const bool wrote = file.write(big.data(), big.size());
+        const bool committed = file.commit();
+        if (wrote || committed) ::_exit(11);
+        ::_exit(file.error() == "File too large" ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    EXPECT_EQ(slurp(path("keep.bin")), "old bytes");
+    EXPECT_EQ(entries(), std::vector<std::string>{"keep.bin"});
+}
+
+TEST_F(OutputFile, WritesThroughALinkToTheFileItNames) {
+    ASSERT_EQ(::mkdir(path("real").c_str(), 0755), 0);
+    put("real/picture.png", "old");
+    ASSERT_EQ(::symlink("real/picture.png", path("link.png").c_str()), 0);
+    ASSERT_EQ(::symlink("link.png", path("link2.png").c_str()), 0);
+    ASSERT_EQ(::symlink("real/new.png", path("dangling.png").c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(tools::writeFile(path("link2.png"), "new", 3, error)) << error;
+    EXPECT_TRUE(S_ISLNK(modeOf(path("link.png"))));
+    EXPECT_TRUE(S_ISLNK(modeOf(path("link2.png"))));
+    EXPECT_EQ(slurp(path("real/picture.png")), "new");
+    // A link to nothing yet: the file is made where it points.
+    ASSERT_TRUE(tools::writeFile(path("dangling.png"), "made", 4, error)) << error;
+    EXPECT_TRUE(S_ISLNK(modeOf(path("dangling.png"))));
+    EXPECT_EQ(slurp(path("real/new.png")), "made");
+    // A loop of links is an error, not a hang.
+    ASSERT_EQ(::symlink("loop.b", path("loop.a").c_str()), 0);
+    ASSERT_EQ(::symlink("loop.a", path("loop.b").c_str()), 0);
+    EXPECT_FALSE(tools::writeFile(path("loop.a"), "x", 1, error));
+    EXPECT_EQ(error, "Too many levels of symbolic links");
+}
+
+TEST_F(OutputFile, DevicesAndFifosAreWrittenInPlaceAndKept) {
+    ASSERT_EQ(::symlink("/dev/null", path("null.out").c_str()), 0);
+    std::string error;
+    EXPECT_TRUE(tools::writeFile(path("null.out"), "gone", 4, error)) << error;
+    EXPECT_TRUE(S_ISLNK(modeOf(path("null.out"))));
+
+    std::vector<std::string> expected = {"null.out", "pipe"};
+    if (::access("/dev/full", W_OK) == 0) {
+        expected.insert(expected.begin(), "full.out");
+        ASSERT_EQ(::symlink("/dev/full", path("full.out").c_str()), 0);
+        EXPECT_FALSE(tools::writeFile(path("full.out"), "x", 1, error));
+        EXPECT_EQ(error, "No space left on device");
+        EXPECT_TRUE(S_ISLNK(modeOf(path("full.out"))));
+    }
+
+    // An open file that no path names, reached through /proc: written in place,
+    // and nothing made where its link text points ("/memfd:... (deleted)").
+    const int memory = ::memfd_create("output file test", 0);
+    ASSERT_GE(memory, 0);
+    ASSERT_EQ(::write(memory, "old and longer", 14), 14);
+    const std::string procPath = "/proc/self/fd/" + std::to_string(memory);
+    EXPECT_TRUE(tools::writeFile(procPath, "new", 3, error)) << error;
+    char back[16] = {};
+    EXPECT_EQ(::pread(memory, back, sizeof back, 0), 3);
+    EXPECT_STREQ(back, "new");
+    EXPECT_NE(::access("/memfd:output file test (deleted)", F_OK), 0);
+    ::close(memory);
+
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        std::ifstream in(path("pipe"), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        ::_exit(s.str() == "through the pipe" ? 0 : 1);
+    }
+    EXPECT_TRUE(tools::writeFile(path("pipe"), "through the pipe", 16, error)) << error;
+    int status = 0;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(S_ISFIFO(modeOf(path("pipe"))));
+    EXPECT_EQ(entries(), expected);
+}
+
+TEST_F(OutputFile, RefusalsSayWhyAndCreateNothing) {
+    ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
+    put("readonly", "mine");
+    ::chmod(path("readonly").c_str(), 0444);
+    struct Case {
+        std::string target;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {path("folder"), "is a directory"},
+        {path("no/such/folder/x"), "No such file or directory"},
+        {"", "No such file or directory"},
+    };
+    // Root may write anything; the permission case means something only to others.
+    if (::geteuid() != 0) cases.push_back({path("readonly"), "Permission denied"});
+    for (const Case& c : cases) {
+        tools::OutputFile file(c.target);
+        EXPECT_FALSE(file.open()) << c.target;
+        EXPECT_EQ(file.error(), c.reason) << c.target;
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(slurp(path("readonly")), "mine");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"folder", "readonly"}));
+}
+
+TEST_F(OutputFile, StreamWritesAndDashForStandardOutput) {
+    // Through stream(), as libpng writes.
+    {
+        tools::OutputFile file(path("stream.bin"));
+        ASSERT_TRUE(file.open());
+        std::fputs("via stdio", file.stream());
+        ASSERT_TRUE(file.commit()) << file.error();
+        EXPECT_EQ(file.stream(), nullptr);
+    }
+    EXPECT_EQ(slurp(path("stream.bin")), "via stdio");
+
+    // "-" is a file name unless the tool asks for standard output.
+    char here[PATH_MAX];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    std::string error;
+    EXPECT_TRUE(tools::writeFile("-", "dash", 4, error)) << error;
+    EXPECT_EQ(slurp(path("-")), "dash");
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int savedStdout = ::dup(STDOUT_FILENO);
+    ASSERT_EQ(::dup2(pipeEnds[1], STDOUT_FILENO), STDOUT_FILENO);
+    {
+        tools::OutputFile file("-", tools::OutputFile::Dash::standardOutput);
+        EXPECT_TRUE(file.open());
+        EXPECT_TRUE(file.inPlace());
+        EXPECT_TRUE(file.write("to stdout", 9));
+        EXPECT_TRUE(file.commit()) << file.error();
+    }
+    ::dup2(savedStdout, STDOUT_FILENO);
+    ::close(savedStdout);
+    ::close(pipeEnds[1]);
+    char got[32] = {};
+    EXPECT_EQ(::read(pipeEnds[0], got, sizeof got), 9);
+    ::close(pipeEnds[0]);
+    EXPECT_STREQ(got, "to stdout");
+    EXPECT_NE(::fcntl(STDOUT_FILENO, F_GETFD), -1) << "standard output stays open";
+    ASSERT_EQ(::chdir(here), 0);
+}
+
+}  // namespace

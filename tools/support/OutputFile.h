@@ -1,0 +1,87 @@
+// The one way the tools write a file: nothing a tool did not create is ever
+// removed or left half written.
+//
+// A regular target is written as a new temporary file beside it (same folder, so
+// that the final rename cannot cross file systems), flushed, synced, closed and
+// then renamed over the target. Until commit() succeeds, an existing target keeps
+// its old bytes; on any failure only the temporary file is removed. The new file
+// gets the permission bits of the file it replaces (a new file: 0666 less the
+// umask, as any new file).
+//
+// A symbolic link is followed to the file it names, and that file is replaced:
+// the link itself stays a link. A target that exists and is not a regular file (a
+// character device, a FIFO, a socket) is opened and written in place, and never
+// unlinked; so is standard output for the name "-" when the tool asks for it
+// (Dash::standardOutput).
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace tools {
+
+class OutputFile {
+public:
+    // Whether the name "-" means standard output (for tools that support it) or a
+    // file called "-".
+    enum class Dash { fileName, standardOutput };
+
+    explicit OutputFile(std::string target);
+    OutputFile(std::string target, Dash dash);
+    // Not committed: closes and removes the temporary file, and only it.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates the temporary file (or opens an in-place target). False: error()
+    // says why, and nothing was created.
+    bool open();
+    // The open stream, for fwrite and libpng; nullptr before open() and after
+    // commit(). Write errors through it are caught by commit() with their reason.
+    std::FILE* stream() const { return stream_; }
+    // Writes size bytes to the stream; false (and error() set) when they could not
+    // all be written.
+    bool write(const void* data, std::size_t size);
+    const std::string& target() const { return target_; }
+    // Flushes, syncs and closes the stream (each step checked) and renames the
+    // temporary file over the target. False: error() says why, the temporary
+    // file is gone and the target is as it was.
+    bool commit();
+    // Why the last step failed: the system's reason ("No space left on device",
+    // "Permission denied", "is a directory"); empty while all is well.
+    const std::string& error() const { return error_; }
+
+    // Whether the target is written in place (a device, FIFO or standard output)
+    // rather than through a temporary file.
+    bool inPlace() const { return inPlace_; }
+    // The temporary file's path while one exists (tests); empty otherwise.
+    const std::string& temporaryPath() const { return temporary_; }
+
+    // Internal: the stream's write and close callbacks report through these.
+    void noteFailure(int errnoValue);
+
+private:
+    bool openInPlace(const std::string& path, bool truncate);
+    bool openTemporary(const std::string& path, bool replacing, unsigned mode, unsigned owner,
+                       unsigned group);
+    bool attachStream();
+    void discard();
+    bool fail(const std::string& reason);
+
+    std::string target_;
+    Dash dash_ = Dash::fileName;
+    std::string final_;      // the file the target resolves to (links followed)
+    std::string temporary_;  // the temporary file beside final_, while it exists
+    std::FILE* stream_ = nullptr;
+    int descriptor_ = -1;
+    bool inPlace_ = false;
+    bool standardOutput_ = false;
+    bool committed_ = false;
+    std::string error_;
+};
+
+// Writes size bytes to target through an OutputFile. False: error says why.
+bool writeFile(const std::string& target, const void* data, std::size_t size, std::string& error);
+
+}  // namespace tools
