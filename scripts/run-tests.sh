@@ -24,8 +24,10 @@ stages=${STAGES:-release sanitize fuzz web}
 werror=$([ "${WERROR:-1}" = 0 ] && echo OFF || echo ON)
 read -r -a ctest_extra <<<"${CTEST_ARGS:-}"
 . "$root/scripts/lib/ctest_args.sh"
-# The test stages leave out the fuzz runs, and whatever CTEST_ARGS excludes too.
-ctest_args_excluding fuzz "${ctest_extra[@]}" || exit 2
+# The test stages leave out the fuzz runs (label fuzz exactly: label fuzzreplay, one
+# replay of each fuzz target's seeds and regressions, runs), and whatever
+# CTEST_ARGS excludes too.
+ctest_args_excluding '^fuzz$' "${ctest_extra[@]}" || exit 2
 ctest_selection=("${CTEST_ARGS_COMBINED[@]}")
 
 "$root/scripts/setup.sh"
@@ -62,9 +64,9 @@ for stage in $stages; do
         ;;
     fuzz)
         # Every libFuzzer target (clang only) for a short while, one after the
-        # other, from its committed seeds alone; a finding fails the stage. Only
-        # the fuzz targets are built here: fuzz builds add coverage
-        # instrumentation to some libraries, which ordinary executables cannot link.
+        # other, from its committed seeds and regressions alone; a finding fails
+        # the stage. Only the fuzz targets are built here: a fuzz build compiles
+        # all its code with coverage instrumentation.
         echo "== Fuzz runs (clang, libFuzzer)" >&2
         FUZZ_BUILD="$build_root/build-fuzz" FUZZ_FRESH=1 FUZZ_WERROR=1 JOBS=$jobs \
             "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-8}"
