@@ -12,6 +12,8 @@
 #                Kodak set beside the source tree; without pictures the report
 #                says that the table is missing)
 #   STARTUP_RUNS runs of the start-up measurement (default 7)
+#   WEB_DIST     the web build to measure in headless Chromium (default dist/web,
+#                from scripts/build-web.sh; without it the report says so)
 #   WINDOWS_BUILD the Windows build (scripts/build-windows.sh; default
 #                build-windows in the source tree): intro.exe's frame rate under
 #                Wine beside the Linux intro's, and the release archive's size;
@@ -89,6 +91,13 @@ if [ -n "${CODEC_DIR:-}" ]; then
 else
     try codec "$build/bench/codec_rd/codec_rd"
 fi
+web_dist=${WEB_DIST:-$root/dist/web}
+if [ -f "$web_dist/intro.wasm" ]; then
+    try web /usr/bin/python3 "$root/bench/web/web_bench.py" "$web_dist" 3
+else
+    printf 'command: %s\n' "bench/web/web_bench.py" >"$work/web.cmd"
+    printf '(no web build in %s: run scripts/build-web.sh first)\n' "$(rel "$web_dist")" >"$work/web.txt"
+fi
 windows_build=${WINDOWS_BUILD:-$root/build-windows}
 if [ -f "$windows_build/app/intro.exe" ] && command -v wine >/dev/null 2>&1; then
     run windows_fps "$root/bench/windows/wine_fps.sh" "$build" "$windows_build" 5
@@ -116,6 +125,9 @@ assets=$(awk '$1 ~ /^[0-9]+$/ && $3 ~ /^"/ { gsub(/"/, "", $3); print $1, $2, $3
 decode_ms() { awk '$1 == "wko" && $2 == "(decodeWko)" { print $5 }' "$work/decode_$1.txt"; }
 opj_ms() { awk '$1 == "JPEG" && $2 == "2000" { print $6 }' "$work/decode_$1.txt"; }
 fence() { printf '\n```\n'; cat "$work/$1.txt"; printf '```\n'; }
+# A cell of the web benchmark's tables: the row whose first cell is $1, its column $2 (from 1).
+web_cell() { awk -F' *[|] *' -v k="$1" -v c="$2" '$2 == k { print $(c + 1); exit }' "$work/web.txt"; }
+web_ratio() { awk '/^batched \/ unbatched:/ { print "ratio " $4; exit }' "$work/web.txt"; }
 cmd() { printf '`%s`' "$(cat "$work/$1.cmd")"; }
 
 cpu=$(awk -F: '/^model name/ { sub(/^ +/, "", $2); print $2; exit }' /proc/cpuinfo)
@@ -161,6 +173,8 @@ Date: $(date -u '+%Y-%m-%d %H:%M UTC'); source: $(git -C "$root" log -1 --format
 | video export, 1920 × 1080 at 60 fps: render / encode / both as the tool runs them | $(value video1080 render_fps) / $(value video1080 encode_fps) / $(value video1080 export_fps) frames per second | | $(cmd video1080) |
 | video export, 640 × 480 at 60 fps: render / encode / both | $(value video640 render_fps) / $(value video640 encode_fps) / $(value video640 export_fps) frames per second | | $(cmd video640) |
 | intro executable, stripped | $stripped_bytes bytes (unstripped $intro_bytes) | | \`strip -o intro.stripped $b/app/intro\` |
+| web build, headless Chromium, 640 × 480, unthrottled: batched / unbatched | $(web_cell batched 2) / $(web_cell unbatched 2) fps ($(web_ratio)) | | $(cmd web) |
+| web build: intro.wasm, intro.js gzipped (-9) | $(web_cell intro.wasm 3) B, $(web_cell intro.js 3) B (as served: $(web_cell intro.wasm 2) B, $(web_cell intro.js 2) B) | | same run |
 | frame rate of \`intro.exe\` under Wine / the Linux intro, one Xvfb, 640 × 480, in turns | ${windows_ratio:-not measured} (medians of the pairs: Wine $(windows_fps 10) fps, Linux $(windows_fps 5) fps) | | $(cmd windows_fps) |
 | Windows release archive \`intro-windows-x86_64.zip\` (\`intro.exe\` stripped and its text) | $windows_zip bytes | | \`scripts/build-windows.sh\` |
 HEAD
@@ -256,6 +270,10 @@ printf '\n### Video export, 1920 × 1080\n\n%s\n' "$(cmd video1080)"
 fence video1080
 printf '\n### Video export, 640 × 480\n\n%s\n' "$(cmd video640)"
 fence video640
+printf '\n### Web build in headless Chromium\n\n%s\n\n' "$(cmd web)"
+printf 'Frame rates of the intro at 640 × 480 with and without our GL layer'"'"'s batching\n'
+printf '(headless Chromium, SwiftShader WebGL), and the sizes a browser downloads.\n\n'
+cat "$work/web.txt"
 printf '\n### intro.exe under Wine beside the Linux intro\n\n%s\n' "$(cmd windows_fps)"
 fence windows_fps
 printf '\n### Codec table: wko beside baseline JPEG and JPEG 2000\n\n%s\n' "$(cmd codec)"

@@ -3,21 +3,27 @@
 #
 #   scripts/fuzz.sh TARGET|all SECONDS
 #
-# TARGET is one of the names below (all: every one). Each target starts from its
-# seed folders (committed, never written to) and a working corpus of its own
-# under the build folder, which is kept between runs so that a long run goes on
-# where the last one stopped (FUZZ_FRESH=1 empties it first). Findings (crash-*,
-# leak-*, timeout-*, oom-*) are written next to that corpus and fail the script.
+# TARGET is one of the folders fuzz/<target>/ (all: every one, in the order of
+# fuzz/CMakeLists.txt). The fuzz build compiles all of its code with coverage
+# instrumentation and the sanitizers (cmake/Fuzzing.cmake) and builds only the
+# fuzz targets. Each target starts from its committed seed and regression folders
+# (never written to) and a working corpus of its own under the build folder, kept
+# between runs so that a long run goes on where the last one stopped (FUZZ_FRESH=1
+# empties it first). Findings (crash-*, leak-*, timeout-*, oom-*) are written next
+# to that corpus and fail the script; keep each as fuzz/regressions/<target>/<file>
+# with a line in fuzz/regressions/README.md.
 #
 # Environment:
 #   FUZZ_BUILD     build folder (default: <source>/build-fuzz)
 #   FUZZ_PARALLEL  how many targets run at once (default 1)
 #   FUZZ_FRESH     1: start from the seeds alone
-#   FUZZ_ARGS      more libFuzzer options, e.g. "-jobs=2" or "-dict=..."
+#   FUZZ_ARGS      more libFuzzer options, e.g. "-print_coverage=1" or "-dict=..."
 #   JOBS           build parallelism (default: nproc, at most 8)
 #
 # At the end a table gives, per target, the executions, executions per second,
-# corpus units added, peak memory, and the result.
+# the final coverage (cov: edges and ft: features, as libFuzzer counts them), the
+# corpus size, the units added, peak memory, and the result. A target's whole
+# output, with any -print_coverage report, is in <build>/fuzz-work/<target>/log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
@@ -26,49 +32,47 @@ jobs=${JOBS:-$(nproc)}
 ((jobs > 8)) && jobs=8
 read -r -a extra <<<"${FUZZ_ARGS:-}"
 
-# name -> executable (relative to the build folder) and seed folders (relative
-# to the source root).
-declare -A binary=(
-    [wko]=fuzz/wko/wko_decode_fuzzer
-    [wkofile]=fuzz/wkofile/wko_file_fuzzer
-    [wkodec]=fuzz/wkodec/wkodec_fuzzer
-    [imageloader]=fuzz/imageloader/fuzz_imageloader
-    [modload]=fuzz/modload/fuzz_modload
-    [wkoenc]=fuzz/wkoenc/wkoenc_png_fuzzer
-)
-declare -A seeds=(
-    [wko]="fuzz/wko/corpus fuzz/corpus/wko"
-    [wkofile]="fuzz/wko/corpus fuzz/corpus/wko"
-    [wkodec]="fuzz/wko/corpus fuzz/corpus/wko"
-    [imageloader]="fuzz/corpus/imageloader"
-    [modload]="fuzz/corpus/modload"
-    [wkoenc]="fuzz/corpus/wkoenc"
-)
-order=(wko wkofile wkodec imageloader modload wkoenc)
+known=()
+for source in "$root"/fuzz/*/*_fuzzer.cpp; do
+    name=$(basename "$(dirname "$source")")
+    [[ $(basename "$source") == "${name}_fuzzer.cpp" ]] && known+=("$name")
+done
 
 usage() {
-    echo "usage: scripts/fuzz.sh TARGET|all SECONDS   (targets: ${order[*]})" >&2
+    echo "usage: scripts/fuzz.sh TARGET|all SECONDS   (targets: ${known[*]})" >&2
     exit 2
 }
 (($# == 2)) || usage
 [[ $2 =~ ^[0-9]+$ ]] && (($2 > 0)) || usage
 seconds=$2
-if [[ $1 == all ]]; then
-    targets=("${order[@]}")
-elif [[ -n ${binary[$1]:-} ]]; then
-    targets=("$1")
-else
+if [[ $1 != all && ! " ${known[*]} " =~ " $1 " ]]; then
     echo "fuzz: unknown target '$1'" >&2
     usage
 fi
 
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is needed (apt-get install clang)" >&2; exit 1; }
-# Tests on: the image loader target links the platform's test backend, which
-# records into the tests' call log.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON \
-    -DINTRO_TESTS=ON -DINTRO_BENCH=OFF ${FUZZ_WERROR:+-DINTRO_WERROR=ON} >/dev/null
+    -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF ${FUZZ_WERROR:+-DINTRO_WERROR=ON} >/dev/null
+
+# name -> executable and the folders it starts from, as the build lists them.
+declare -A binary=() inputs=()
+order=()
+while IFS=$'\t' read -r -a fields; do
+    ((${#fields[@]} >= 3)) || continue
+    order+=("${fields[0]}")
+    binary[${fields[0]}]=${fields[1]}
+    inputs[${fields[0]}]=$(printf '%s\n' "${fields[@]:2}")
+done <"$build/fuzz/targets.tsv"
+if [[ $1 == all ]]; then
+    targets=("${order[@]}")
+elif [[ -n ${binary[$1]:-} ]]; then
+    targets=("$1")
+else
+    echo "fuzz: the build has no target '$1' (see fuzz/CMakeLists.txt)" >&2
+    exit 1
+fi
 names=()
-for t in "${targets[@]}"; do names+=("$(basename "${binary[$t]}")"); done
+for t in "${targets[@]}"; do names+=("${t}_fuzzer"); done
 cmake --build "$build" -j "$jobs" --target "${names[@]}" >/dev/null
 
 work=$build/fuzz-work
@@ -77,12 +81,13 @@ run_one() {
     [[ ${FUZZ_FRESH:-0} == 1 ]] && rm -rf "$dir/corpus"
     mkdir -p "$dir/corpus" "$dir/findings"
     local seed_dirs=()
-    for s in ${seeds[$t]}; do seed_dirs+=("$root/$s"); done
+    mapfile -t seed_dirs <<<"${inputs[$t]}"
     # -timeout: one input taking longer is a hang; -rss_limit_mb also limits a
-    # single allocation. Leak detection stays on.
-    "$build/${binary[$t]}" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+    # single allocation. Leak detection stays on. The run's own folder is the
+    # working directory, where -jobs puts its logs.
+    (cd "$dir" && exec "${binary[$t]}" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$dir/findings/" "${extra[@]}" \
-        "$dir/corpus" "${seed_dirs[@]}" >"$dir/log" 2>&1
+        "$dir/corpus" "${seed_dirs[@]}") >"$dir/log" 2>&1
 }
 
 echo "fuzz: ${targets[*]} for $seconds s each, $parallel at a time (logs in $work/<target>/log)" >&2
@@ -104,16 +109,19 @@ for i in "${!pids[@]}"; do
 done
 
 stat() { sed -n "s/^stat::$2: *//p" "$work/$1/log" | tail -1; }
+# A field of libFuzzer's last status line ("#N DONE cov: 264 ft: 1210 corp: 57/3Kb ...").
+final() { grep -E '^#[0-9]+.* cov: ' "$work/$1/log" | tail -1 | sed -n "s/.* $2: \([^ ]*\).*/\1/p"; }
 failed=0
-printf '%-12s %12s %10s %8s %8s  %s\n' target executions exec/s added rss_mb result
+printf '%-13s %11s %7s %6s %7s %12s %6s %6s  %s\n' target executions exec/s cov ft corpus added rss_mb result
 for t in "${targets[@]}"; do
     result=ok
     if [[ ${status[$t]} != 0 ]]; then
         result="FAILED (exit ${status[$t]}; see $work/$t/log)"
         failed=1
     fi
-    printf '%-12s %12s %10s %8s %8s  %s\n' "$t" "$(stat "$t" number_of_executed_units)" \
-        "$(stat "$t" average_exec_per_sec)" "$(stat "$t" new_units_added)" "$(stat "$t" peak_rss_mb)" "$result"
+    printf '%-13s %11s %7s %6s %7s %12s %6s %6s  %s\n' "$t" "$(stat "$t" number_of_executed_units)" \
+        "$(stat "$t" average_exec_per_sec)" "$(final "$t" cov)" "$(final "$t" ft)" "$(final "$t" corp)" \
+        "$(stat "$t" new_units_added)" "$(stat "$t" peak_rss_mb)" "$result"
 done
 # The end of each failed run's log (the report and the input's file name), so
 # that a CI log shows what was found.

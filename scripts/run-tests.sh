@@ -4,29 +4,34 @@
 # warnings as errors); then short runs of every fuzz target with clang
 # (scripts/fuzz.sh, FUZZ_SECONDS each, default 8: about a minute in all). Tests
 # that need a display start their own Xvfb, so none is needed here. The soak
-# (label soak) runs for two minutes in both test stages. Last, the Windows build
-# (scripts/build-windows.sh: MinGW-w64, libxmp and GoogleTest from Debian's
-# source packages, intro.exe for x86-64 and i686) and its tests under Wine.
+# (label soak) runs for two minutes in both test stages. Then the web build
+# (scripts/build-web.sh: emscripten, libxmp from Debian's source package) and its
+# tests in headless Chromium, which compare its frames with the native capture
+# tool; last, the Windows build (scripts/build-windows.sh: MinGW-w64, libxmp and
+# GoogleTest from Debian's source packages, intro.exe for x86-64 and i686) and
+# its tests under Wine.
 #
 #   scripts/run-tests.sh            everything
-#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz windows
+#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web windows
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
 #   CTEST_ARGS="-LE e2e" scripts/run-tests.sh   leaves out the e2e tests as well
 #   WERROR=0 scripts/run-tests.sh               warnings do not fail the build
 #
-# Build folders: build-tests, build-sanitize, build-fuzz, build-windows and
-# build-windows-i686 (the cross-built libraries in build-windows/deps), under the
-# source root or under BUILD_ROOT=... JOBS sets the parallelism (default: nproc).
+# Build folders: build-tests, build-sanitize, build-fuzz, build-web, build-windows
+# and build-windows-i686 (the cross-built libraries in build-windows/deps), under
+# the source root or under BUILD_ROOT=... JOBS sets the parallelism (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${BUILD_ROOT:-$root}
 jobs=${JOBS:-$(nproc)}
-stages=${STAGES:-release sanitize fuzz windows}
+stages=${STAGES:-release sanitize fuzz web windows}
 werror=$([ "${WERROR:-1}" = 0 ] && echo OFF || echo ON)
 read -r -a ctest_extra <<<"${CTEST_ARGS:-}"
 . "$root/scripts/lib/ctest_args.sh"
-# The test stages leave out the fuzz runs, and whatever CTEST_ARGS excludes too.
-ctest_args_excluding fuzz "${ctest_extra[@]}" || exit 2
+# The test stages leave out the fuzz runs (label fuzz exactly: label fuzzreplay, one
+# replay of each fuzz target's seeds and regressions, runs), and whatever
+# CTEST_ARGS excludes too.
+ctest_args_excluding '^fuzz$' "${ctest_extra[@]}" || exit 2
 ctest_selection=("${CTEST_ARGS_COMBINED[@]}")
 
 "$root/scripts/setup.sh"
@@ -63,12 +68,30 @@ for stage in $stages; do
         ;;
     fuzz)
         # Every libFuzzer target (clang only) for a short while, one after the
-        # other, from its committed seeds alone; a finding fails the stage. Only
-        # the fuzz targets are built here: fuzz builds add coverage
-        # instrumentation to some libraries, which ordinary executables cannot link.
+        # other, from its committed seeds and regressions alone; a finding fails
+        # the stage. Only the fuzz targets are built here: a fuzz build compiles
+        # all its code with coverage instrumentation.
         echo "== Fuzz runs (clang, libFuzzer)" >&2
         FUZZ_BUILD="$build_root/build-fuzz" FUZZ_FRESH=1 FUZZ_WERROR=1 JOBS=$jobs \
             "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-8}"
+        ;;
+    web)
+        # The native capture tool renders the frames the browser's must match: the
+        # release stage's, or one built here on its own.
+        echo "== Web build and tests (emscripten, headless Chromium)" >&2
+        capture="$build_root/build-tests/tools/capture/capture"
+        if [ ! -x "$capture" ]; then
+            cmake -S "$root" -B "$build_root/build-web/native" -DCMAKE_BUILD_TYPE=Release \
+                -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF >/dev/null
+            cmake --build "$build_root/build-web/native" -j "$jobs" --target capture
+            capture="$build_root/build-web/native/tools/capture/capture"
+        fi
+        BUILD_ROOT="$build_root" JOBS=$jobs WEB_WERROR="$([ "$werror" = ON ] && echo ON || echo OFF)" \
+            WEB_CAPTURE_TOOL="$capture" WEB_DIST="$build_root/build-web/dist" "$root/scripts/build-web.sh"
+        # Every browser test is labelled e2e as well: CTEST_ARGS="-LE e2e" leaves
+        # them all out, which is no error here.
+        ctest --test-dir "$build_root/build-web/intro" -j "$jobs" --output-on-failure --timeout 300 \
+            --no-tests=ignore "${ctest_selection[@]}"
         ;;
     windows)
         # Installs its own tools (scripts/setup.sh windows). The 32-bit intro.exe
@@ -77,10 +100,12 @@ for stage in $stages; do
         echo "== Windows build (MinGW-w64) and its tests under Wine" >&2
         BUILD_ROOT=$build_root JOBS=$jobs WERROR=${WERROR:-1} WINDOWS_ARCHS="x86_64 i686" WINDOWS_TESTS=ON \
             "$root/scripts/build-windows.sh"
-        run_ctest "$build_root/build-windows"
+        # A CTEST_ARGS that picks none of the Windows build's tests is no error here.
+        ctest --test-dir "$build_root/build-windows" -j "$jobs" --output-on-failure --timeout 300 \
+            --no-tests=ignore "${ctest_selection[@]}"
         ;;
     *)
-        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, windows)" >&2
+        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows)" >&2
         exit 2
         ;;
     esac

@@ -8,6 +8,8 @@
 #
 #   scripts/setup.sh            check and install
 #   scripts/setup.sh --list     print the package list, one per line
+#   scripts/setup.sh web        the web build's and its tests' packages instead
+#                               (emscripten, Chromium and its WebDriver)
 #   scripts/setup.sh windows [--list]
 #                               the same for the Windows build and its tests
 #                               (scripts/build-windows.sh): MinGW-w64, Wine and
@@ -51,6 +53,16 @@ if [ "$set_name" = windows ]; then
     packages=("${windows_packages[@]}")
 else
     packages=("${linux_packages[@]}")
+fi
+
+if [ "${1:-}" = "web" ]; then
+    shift
+    packages=(
+        # building: the compiler, its optimiser, apt-get source's unpacker
+        cmake make emscripten binaryen dpkg-dev
+        # tests: headless Chromium driven through WebDriver, native comparisons
+        chromium chromium-driver python3-selenium
+    )
 fi
 
 if [ "${1:-}" = "--list" ]; then

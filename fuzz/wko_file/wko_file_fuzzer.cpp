@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > (1u << 20)) return 0;
     // Larger planes take the same paths, only slower (a 256 x 256 colour picture
-    // costs some 40 ms under the sanitizers); wko_decode_fuzzer covers them.
+    // costs some 40 ms under the sanitizers); the wko target covers them.
     if (wkoClaimedSamples(data, size) > (1 << 16)) return 0;
     static MemoryFile file;
     file.assign(data, size);

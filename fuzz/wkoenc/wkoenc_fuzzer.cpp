@@ -1,9 +1,11 @@
-// libFuzzer target: wkoenc's input, arbitrary bytes as a PNG file through readPng.
+// libFuzzer target: wkoenc's input, arbitrary bytes as a PNG file through readPng
+// (with every chunk's CRC made to match, so that mutations reach the reader).
 // A picture that reads is also encoded losslessly and decoded again when it is
 // small (the encoder's cost grows with the plane, and its paths do not), and must
 // come back pixel for pixel: this catches a reader that reports a size or channel
 // count its samples do not have.
 #include "MemoryFile.h"
+#include "PngChunkCrc.h"
 #include "PngFile.h"
 #include "WkoDecoder.h"
 #include "WkoEncoder.h"
@@ -17,7 +19,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     static MemoryFile file;
-    file.assign(data, size);
+    std::vector<uint8_t> png(data, data + size);
+    fixPngChunkCrcs(&png);
+    file.assign(png.data(), png.size());
 
     wkoenc::Picture picture;
     std::string error;

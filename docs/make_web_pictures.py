@@ -1,0 +1,39 @@
+#!/usr/bin/python3
+"""Makes the README's pictures of the web build, in headless Chromium:
+  docs/web_dialog.png   the page with the options dialog
+  docs/web_page.png     the page running the intro at 640 x 480, 12 s in
+Usage: docs/make_web_pictures.py [DIST]   (default dist/web, from scripts/build-web.sh;
+needs ImageMagick's convert to make the files small)
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, '..', 'tests', 'web'))
+import webpage  # noqa: E402
+
+dist = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'dist', 'web')
+
+
+def save(page, name):
+    with tempfile.TemporaryDirectory() as work:
+        raw = os.path.join(work, 'page.png')
+        page.driver.save_screenshot(raw)
+        target = os.path.join(here, name)
+        # The page's content only (it sits at the top, centred), in a palette of 256 colours.
+        subprocess.run(['convert', raw, '-crop', '760x560+260+0', '+repage', '-colors', '256',
+                        '-strip', target + '.tmp.png'], check=True)
+        os.replace(target + '.tmp.png', target)
+
+
+with webpage.Page(dist, 'pace=timeout&step=%r&pauseAt=720' % webpage.STEP_MS) as page:
+    page.driver.set_window_size(1280, 700)
+    page.wait_for_dialog()
+    save(page, 'web_dialog.png')
+    page.click_item(0)
+    # The run held after frame 720 (12 s of scene time), while the page shows it.
+    page.wait_for('introPage.paused !== null', 120, 'frame 720')
+    save(page, 'web_page.png')
+    page.js('introPage.resume()')
