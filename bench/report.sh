@@ -14,6 +14,10 @@
 #   STARTUP_RUNS runs of the start-up measurement (default 7)
 #   WEB_DIST     the web build to measure in headless Chromium (default dist/web,
 #                from scripts/build-web.sh; without it the report says so)
+#   WINDOWS_BUILD the Windows build (scripts/build-windows.sh; default
+#                build-windows in the source tree): intro.exe's frame rate under
+#                Wine beside the Linux intro's, and the release archive's size;
+#                left out, and the report says so, without it or without Wine
 # Needs what the tests need (Xvfb, xdotool, OSMesa, Google Benchmark, OpenJPEG,
 # libjpeg). Takes a few minutes; the machine should be otherwise idle, as far as
 # it can be: every figure is a median, but a loaded machine still shows in them.
@@ -34,7 +38,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DINTRO_SANITIZE=OFF -DI
     -DINTRO_BENCH=ON >"$work/configure.log"
 cmake --build "$build" -j "$jobs" --target intro wkoenc wkodec frame_bench startup_probe \
     metaballs_bench metaballs_osmesa_bench wko_decode_bench codec_rd drawing_bench \
-    drawing_osmesa_bench music_bench video_bench >"$work/build.log"
+    drawing_osmesa_bench music_bench video_bench swap_rate_probe >"$work/build.log"
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 gbench=(--benchmark_repetitions=7 --benchmark_report_aggregates_only=true)
@@ -94,13 +98,29 @@ else
     printf 'command: %s\n' "bench/web/web_bench.py" >"$work/web.cmd"
     printf '(no web build in %s: run scripts/build-web.sh first)\n' "$(rel "$web_dist")" >"$work/web.txt"
 fi
+windows_build=${WINDOWS_BUILD:-$root/build-windows}
+if [ -f "$windows_build/app/intro.exe" ] && command -v wine >/dev/null 2>&1; then
+    run windows_fps "$root/bench/windows/wine_fps.sh" "$build" "$windows_build" 5
+    windows_zip=$(stat -c %s "$windows_build/intro-windows-x86_64.zip" 2>/dev/null || echo "(no zip)")
+else
+    echo "not measured: no Windows build at $(rel "$windows_build") (scripts/build-windows.sh) or no Wine" \
+        >"$work/windows_fps.txt"
+    echo "(not run)" >"$work/windows_fps.cmd"
+    windows_zip="(not built)"
+fi
+windows_ratio=$(awk '/^median ratio/ { print $NF }' "$work/windows_fps.txt")
+windows_fps() {  # the median over the pairs of one side's fps: field $1, 5 (Linux) or 10 (Wine)
+    awk -v f="$1" '/^pair/ { print $f }' "$work/windows_fps.txt" | sort -n |
+        awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; else print "-" }'
+}
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # Sizes: the stripped intro, and each file the resource script embeds.
 strip -o "$work/intro.stripped" "$build/app/intro"
 intro_bytes=$(stat -c %s "$build/app/intro")
 stripped_bytes=$(stat -c %s "$work/intro.stripped")
-assets=$(awk '!/^[[:space:]]*\/\// && NF >= 3 && $3 !~ /^@/ { print $1, $2, $3 }' "$root/app/resources.rc")
+# The file lines of the script: ID TYPE "path" (the dialog has no file).
+assets=$(awk '$1 ~ /^[0-9]+$/ && $3 ~ /^"/ { gsub(/"/, "", $3); print $1, $2, $3 }' "$root/app/resources.rc")
 
 decode_ms() { awk '$1 == "wko" && $2 == "(decodeWko)" { print $5 }' "$work/decode_$1.txt"; }
 opj_ms() { awk '$1 == "JPEG" && $2 == "2000" { print $6 }' "$work/decode_$1.txt"; }
@@ -155,6 +175,8 @@ Date: $(date -u '+%Y-%m-%d %H:%M UTC'); source: $(git -C "$root" log -1 --format
 | intro executable, stripped | $stripped_bytes bytes (unstripped $intro_bytes) | | \`strip -o intro.stripped $b/app/intro\` |
 | web build, headless Chromium, 640 × 480, unthrottled: batched / unbatched | $(web_cell batched 2) / $(web_cell unbatched 2) fps ($(web_ratio)) | | $(cmd web) |
 | web build: intro.wasm, intro.js gzipped (-9) | $(web_cell intro.wasm 3) B, $(web_cell intro.js 3) B (as served: $(web_cell intro.wasm 2) B, $(web_cell intro.js 2) B) | | same run |
+| frame rate of \`intro.exe\` under Wine / the Linux intro, one Xvfb, 640 × 480, in turns | ${windows_ratio:-not measured} (medians of the pairs: Wine $(windows_fps 10) fps, Linux $(windows_fps 5) fps) | | $(cmd windows_fps) |
+| Windows release archive \`intro-windows-x86_64.zip\` (\`intro.exe\` stripped and its text) | $windows_zip bytes | | \`scripts/build-windows.sh\` |
 HEAD
 while read -r id type path; do
     file=$root/app/$path
@@ -208,8 +230,18 @@ cat <<'METHOD'
   threads work while the next frame is drawn). The three take turns, 5 runs each
   (N = 240 frames at 640 × 480, 120 at 1920 × 1080); medians. Encoder threads: one
   per processor, as the tool's default.
+- **Windows build under Wine** (`bench/windows/wine_fps.sh`): the Linux intro
+  and `intro.exe` (`scripts/build-windows.sh`) take turns on one Xvfb (800 × 600,
+  Mesa llvmpipe through GLX for both, no window manager, no sound device), each
+  accepting the dialog's default 640 × 480 window and running 10 s. The frame
+  rate is read the same way for both: Wine's own `fps` debug channel for
+  `intro.exe`, and for the Linux intro a small preloaded library
+  (`bench/windows/swap_rate_probe.c`) that wraps `SDL_GL_SwapWindow` and prints
+  the same "@ approx N fps" lines, about every 1.5 s; a run's figure is the
+  median of its lines after the first. The ratio is taken pair by pair; its
+  median over five pairs is the figure.
 - **Sizes**: the intro executable built Release and stripped; each file of
-  `app/resources.rc` as embedded.
+  `app/resources.rc` as embedded; the Windows release archive.
 METHOD
 
 printf '\n## Outputs\n\n### Whole frame, 640 × 480\n\n%s\n' "$(cmd frame640)"
@@ -242,6 +274,8 @@ printf '\n### Web build in headless Chromium\n\n%s\n\n' "$(cmd web)"
 printf 'Frame rates of the intro at 640 × 480 with and without our GL layer'"'"'s batching\n'
 printf '(headless Chromium, SwiftShader WebGL), and the sizes a browser downloads.\n\n'
 cat "$work/web.txt"
+printf '\n### intro.exe under Wine beside the Linux intro\n\n%s\n' "$(cmd windows_fps)"
+fence windows_fps
 printf '\n### Codec table: wko beside baseline JPEG and JPEG 2000\n\n%s\n' "$(cmd codec)"
 printf '\nThe best stream of each codec within a byte budget of 0.25, 0.5 and 1 bits per\n'
 printf 'pixel, for each picture at full size and as a 256 × 256 version; PSNR in dB.\n'

@@ -1,4 +1,9 @@
 # Every system library is found with pkg-config; see README for the Debian packages.
+# The Windows build has its own few (WindowsDependencies.cmake).
+if(INTRO_PLATFORM STREQUAL "windows")
+  include(WindowsDependencies)
+  return()
+endif()
 
 # The web build (emcmake cmake -DINTRO_PLATFORM=web) takes OpenGL, GLU and the
 # browser's libraries from emscripten itself, and libxmp from a build of its own

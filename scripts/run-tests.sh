@@ -4,23 +4,27 @@
 # warnings as errors); then short runs of every fuzz target with clang
 # (scripts/fuzz.sh, FUZZ_SECONDS each, default 8: about a minute in all). Tests
 # that need a display start their own Xvfb, so none is needed here. The soak
-# (label soak) runs for two minutes in both test stages. Last, the web build
+# (label soak) runs for two minutes in both test stages. Then the web build
 # (scripts/build-web.sh: emscripten, libxmp from Debian's source package) and its
-# tests in headless Chromium, which compare its frames with the native capture tool.
+# tests in headless Chromium, which compare its frames with the native capture
+# tool; last, the Windows build (scripts/build-windows.sh: MinGW-w64, libxmp and
+# GoogleTest from Debian's source packages, intro.exe for x86-64 and i686) and
+# its tests under Wine.
 #
 #   scripts/run-tests.sh            everything
-#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web
+#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web windows
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
 #   CTEST_ARGS="-LE e2e" scripts/run-tests.sh   leaves out the e2e tests as well
 #   WERROR=0 scripts/run-tests.sh               warnings do not fail the build
 #
-# Build folders: build-tests, build-sanitize, build-fuzz, build-web (under the source root,
-# or under BUILD_ROOT=...). JOBS sets the parallelism (default: nproc).
+# Build folders: build-tests, build-sanitize, build-fuzz, build-web, build-windows
+# and build-windows-i686 (the cross-built libraries in build-windows/deps), under
+# the source root or under BUILD_ROOT=... JOBS sets the parallelism (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${BUILD_ROOT:-$root}
 jobs=${JOBS:-$(nproc)}
-stages=${STAGES:-release sanitize fuzz web}
+stages=${STAGES:-release sanitize fuzz web windows}
 werror=$([ "${WERROR:-1}" = 0 ] && echo OFF || echo ON)
 read -r -a ctest_extra <<<"${CTEST_ARGS:-}"
 . "$root/scripts/lib/ctest_args.sh"
@@ -89,8 +93,19 @@ for stage in $stages; do
         ctest --test-dir "$build_root/build-web/intro" -j "$jobs" --output-on-failure --timeout 300 \
             --no-tests=ignore "${ctest_selection[@]}"
         ;;
+    windows)
+        # Installs its own tools (scripts/setup.sh windows). The 32-bit intro.exe
+        # is built, not run: Debian's Wine runs 64-bit programs only unless the
+        # system takes the i386 architecture.
+        echo "== Windows build (MinGW-w64) and its tests under Wine" >&2
+        BUILD_ROOT=$build_root JOBS=$jobs WERROR=${WERROR:-1} WINDOWS_ARCHS="x86_64 i686" WINDOWS_TESTS=ON \
+            "$root/scripts/build-windows.sh"
+        # A CTEST_ARGS that picks none of the Windows build's tests is no error here.
+        ctest --test-dir "$build_root/build-windows" -j "$jobs" --output-on-failure --timeout 300 \
+            --no-tests=ignore "${ctest_selection[@]}"
+        ;;
     *)
-        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web)" >&2
+        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows)" >&2
         exit 2
         ;;
     esac

@@ -10,9 +10,19 @@
 #   scripts/setup.sh --list     print the package list, one per line
 #   scripts/setup.sh web        the web build's and its tests' packages instead
 #                               (emscripten, Chromium and its WebDriver)
+#   scripts/setup.sh windows [--list]
+#                               the same for the Windows build and its tests
+#                               (scripts/build-windows.sh): MinGW-w64, Wine and
+#                               what fetches and unpacks Debian's source packages
 set -euo pipefail
 
-packages=(
+set_name=linux
+if [ "${1:-}" = windows ]; then
+    set_name=windows
+    shift
+fi
+
+linux_packages=(
     # building
     cmake make g++ pkg-config
     # the intro: window and GL context, dialogs, OpenGL and GLU, the module player
@@ -30,6 +40,20 @@ packages=(
     # the Debian package (cpack -G DEB): its dependencies from dpkg-shlibdeps
     dpkg-dev file
 )
+windows_packages=(
+    cmake make pkg-config
+    # the cross compilers (posix thread model) with windres and objdump
+    g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+    # Debian's source packages of libxmp and GoogleTest: apt-get source, dpkg-source
+    dpkg-dev xz-utils ca-certificates
+    # the release archive; running the tests under Wine on a headless X server
+    zip wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick sox
+)
+if [ "$set_name" = windows ]; then
+    packages=("${windows_packages[@]}")
+else
+    packages=("${linux_packages[@]}")
+fi
 
 if [ "${1:-}" = "web" ]; then
     shift

@@ -12,7 +12,7 @@ GLWindow* optionsWindow = nullptr;
 
 constexpr int kOptionsDialogId = 101;
 
-// Control identifiers of the template (OptionsDialogTemplate.cpp) that OK reads.
+// Control identifiers of the template (dialog 101 of app/resources.rc) that OK reads.
 constexpr int kRes640x480 = 1000;
 constexpr int kRes800x600 = 1001;
 constexpr int kRes1024x768 = 1002;

@@ -15,7 +15,8 @@ namespace {
 std::string tempPath(const std::string& name) { return ::testing::TempDir() + "introlog_" + name; }
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // Text mode, as the log writes: on Windows each line ends in CR LF on disk.
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -99,6 +100,17 @@ TEST(Log, MessageWithoutAnyLogIsDropped) {
 
 // Assertions end the process; each case runs in a child process.
 namespace {
+// How abort() ends a process: by SIGABRT on POSIX systems; on Windows with exit
+// code 3, after the C runtime's own line about it on standard error, so there
+// "nothing written" can only be checked in the log file.
+#ifdef _WIN32
+const auto kAborted = ::testing::ExitedWithCode(3);
+constexpr const char* kNothingWritten = "";
+#else
+const auto kAborted = ::testing::KilledBySignal(SIGABRT);
+constexpr const char* kNothingWritten = "^$";
+#endif
+
 void failOnMissingHandle() {
     const void* hinstance = nullptr;
     QOV_ASSERT(hinstance);
@@ -114,7 +126,7 @@ TEST(Assertion, FailureWritesTheFourLineBannerToTheFileThenAborts) {
             new Log(path.c_str());
             failOnMissingHandle();
         },
-        ::testing::KilledBySignal(SIGABRT), "");
+        kAborted, "");
     EXPECT_EQ(readFile(path), std::string("*** QOV ASSERTION ***\nexpression: hinstance\nfile: ") + __FILE__ +
                                   "\nline: " + std::to_string(kFailLine) + "\n");
 }
@@ -131,7 +143,7 @@ TEST(Assertion, ExpressionTextIsTheSourceText) {
             new Log(path.c_str());
             Holder().check();
         },
-        ::testing::KilledBySignal(SIGABRT), "");
+        kAborted, "");
     EXPECT_NE(readFile(path).find("expression: this->hinstance\n"), std::string::npos) << readFile(path);
 }
 
@@ -141,8 +153,8 @@ TEST(Assertion, SilentLogAndNoLogStillAbortWithoutOutput) {
             new Log(nullptr);
             QOV_ASSERT(static_cast<void*>(nullptr));
         },
-        ::testing::KilledBySignal(SIGABRT), "^$");
-    EXPECT_EXIT(assertFailed("gfx", "app/Intro.cpp", 17), ::testing::KilledBySignal(SIGABRT), "^$");
+        kAborted, kNothingWritten);
+    EXPECT_EXIT(assertFailed("gfx", "app/Intro.cpp", 17), kAborted, kNothingWritten);
 }
 
 TEST(Assertion, PresentPointerPassesWithoutMessage) {

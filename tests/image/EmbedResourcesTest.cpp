@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "win32_resource.h"
+#include "win32.h"
 
 namespace {
 const unsigned char dialogBytes[] = {'D', 'L', 'G'};
@@ -50,6 +50,42 @@ TEST(EmbedResources, SymbolEntryPointsAtTheDefinedBlob) {
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCE(101), RT_DIALOG);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(LockResource(LoadResource(nullptr, found)), fixtureDialog.data);
+}
+
+TEST(EmbedResources, DialogBlockBecomesATemplateWithEveryFieldAsWritten) {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCE(103), RT_DIALOG);
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(SizeofResource(nullptr, found), sizeof(DialogTemplate));
+    const DialogTemplate& dialog = *static_cast<const DialogTemplate*>(LockResource(LoadResource(nullptr, found)));
+    EXPECT_EQ(dialog.signature, DIALOG_TEMPLATE_SIGNATURE);
+    EXPECT_EQ(dialog.style, DWORD(WS_POPUP | WS_CAPTION | DS_SETFONT));
+    EXPECT_EQ(dialog.x, 1);
+    EXPECT_EQ(dialog.y, 2);
+    EXPECT_EQ(dialog.cx, 60);
+    EXPECT_EQ(dialog.cy, 40);
+    EXPECT_STREQ(dialog.caption, "Two, with commas");
+    EXPECT_EQ(dialog.pointSize, 9);
+    EXPECT_STREQ(dialog.typeface, "Face Name");
+    ASSERT_EQ(dialog.itemCount, 2);
+
+    const DialogItem& ok = dialog.items[0];
+    EXPECT_EQ(ok.style, DWORD(WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP));
+    EXPECT_EQ(ok.x, 5);
+    EXPECT_EQ(ok.y, 6);
+    EXPECT_EQ(ok.cx, 20);
+    EXPECT_EQ(ok.cy, 14);
+    EXPECT_EQ(ok.id, IDOK);
+    EXPECT_STREQ(ok.windowClass, "BUTTON");
+    EXPECT_STREQ(ok.text, "Go, now");
+
+    const DialogItem& box = dialog.items[1];
+    EXPECT_EQ(box.style, DWORD(WS_CHILD | BS_GROUPBOX));
+    EXPECT_EQ(box.x, -1);
+    EXPECT_EQ(box.cx, 0x3A);
+    EXPECT_EQ(box.cy, 7);
+    EXPECT_EQ(box.id, -1);
+    EXPECT_STREQ(box.windowClass, "Button");
+    EXPECT_STREQ(box.text, "");
 }
 
 }  // namespace

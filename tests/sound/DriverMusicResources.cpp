@@ -8,7 +8,7 @@
 #include "SoundResources.h"
 #include "shared/resource_table.h"
 
-extern const ResourceBlob optionsDialogTemplate;  // src/GLServer/OptionsDialogTemplate.cpp
+extern const ResourceBlob optionsDialogTemplate;  // dialog 101 of app/resources.rc, in glserver
 
 namespace {
 

@@ -283,6 +283,9 @@ TEST(BitStreamWrite, RoundTripsThroughMemoryAndFile) {
 }
 
 TEST(BitStreamWrite, FileWriteFailureIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no always-full device";
+#endif
     BitStream* w = openBitStream("/dev/full", "wb", 0);
     if (!w) GTEST_SKIP() << "/dev/full is not available";
     EXPECT_TRUE(writeBits(w, 0xABC, 12));

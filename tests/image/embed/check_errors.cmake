@@ -9,7 +9,7 @@ file(WRITE "${WORK_DIR}/exists.bin" "x")
 
 # Each case: name|script text (\\n between lines; <semicolon> for a semicolon)|expected message.
 set(cases
-  "missing path|// fine\n189 IMAGES|resources.rc:2: expected 'ID TYPE path' or 'ID TYPE @symbol'"
+  "missing path|// fine\n189 IMAGES|resources.rc:2: expected 'ID TYPE path', 'ID TYPE @symbol' or 'ID DIALOG x, y, cx, cy'"
   "identifier zero|0 IMAGES exists.bin|resources.rc:1: identifier 0 is not between 1 and 65535"
   "identifier too large|65536 IMAGES exists.bin|resources.rc:1: identifier 65536 is not between 1 and 65535"
   "identifier with many digits|1000000000000000000000 IMAGES exists.bin|is not between 1 and 65535"
@@ -19,6 +19,12 @@ set(cases
   "listed twice|189 images exists.bin\n189 IMAGES exists.bin|resources.rc:2: resource 189 IMAGES is listed twice"
   "bad symbol|101 DIALOG @9template|resources.rc:1: '@9template' is not @ followed by a C++ name"
   "unquoted spaces|189 IMAGES two words.bin|resources.rc:1: a path with spaces needs double quotes"
+  "dialog without END|101 DIALOG 0, 0, 10, 10\nSTYLE WS_POPUP\nBEGIN\nCONTROL \"OK\", IDOK, \"BUTTON\", WS_CHILD, 1, 2, 3, 4|resources.rc:1: dialog 101 has no END"
+  "dialog without STYLE|101 DIALOG 0, 0, 10, 10\nBEGIN\nEND|resources.rc:3: dialog 101 has no STYLE line"
+  "dialog statement unknown|101 DIALOG 0, 0, 10, 10\nMENU 5\nBEGIN\nEND|resources.rc:2: expected STYLE, CAPTION, FONT or BEGIN in dialog 101"
+  "control short|101 DIALOG 0, 0, 10, 10\nSTYLE WS_POPUP\nBEGIN\nCONTROL \"OK\", IDOK, \"BUTTON\", WS_CHILD, 1, 2, 3\nEND|resources.rc:4: expected CONTROL \"text\", id, \"class\", style, x, y, cx, cy"
+  "control style not names|101 DIALOG 0, 0, 10, 10\nSTYLE WS_POPUP\nBEGIN\nCONTROL \"OK\", IDOK, \"BUTTON\", WS_CHILD + 1, 1, 2, 3, 4\nEND|resources.rc:4: 'WS_CHILD + 1' is not a style"
+  "control position not a number|101 DIALOG 0, 0, 10, 10\nSTYLE WS_POPUP\nBEGIN\nCONTROL \"OK\", IDOK, \"BUTTON\", WS_CHILD, 1, x, 3, 4\nEND|resources.rc:4: 'x' is not a number"
   "semicolon|189 IMAGES a<semicolon>b|resources.rc:1: '<semicolon>' has no place in a resource line"
 )
 set(failures 0)
