@@ -28,7 +28,7 @@ for kib in 32 256 1024 4096; do
             -P "$root/cmake/EmbedResources.cmake"
     done | median)
     compile=$(for _ in $(seq "$runs"); do
-        seconds "$cxx" -std=c++17 -O2 -c -I"$root/src/platform" "$work/out.cpp" -o "$work/out.o"
+        seconds "$cxx" -std=c++17 -O2 -c -I"$root/src/platform/api" "$work/out.cpp" -o "$work/out.o"
     done | median)
     printf '%-10s %14s %14s %14s\n' "${kib}KiB" "$generate" "$compile" "$(stat -c %s "$work/out.cpp")"
 done
