@@ -68,6 +68,10 @@ void removeWindow(Window* window, bool notify = true);
 int windowCount();
 Window* windowAt(int index);
 
+// SetFocus's bookkeeping: records `window` (a live one, or NULL) as the focus and
+// returns the one recorded before, or NULL when that window has gone since.
+HWND exchangeFocus(HWND window);
+
 // LoadCursorA / LoadIconA: the predefined arrow cursor and application icons (the
 // instance must be NULL); NULL with ERROR_RESOURCE_NAME_NOT_FOUND for others.
 HCURSOR predefinedCursor(HINSTANCE instance, LPCSTR name);
