@@ -13,6 +13,7 @@
 #include <map>
 
 #include "linux/sdl_backend.h"
+#include "shared/window_calls.h"
 
 using namespace sdlBackend;
 
@@ -225,14 +226,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         return nullptr;
     }
     w->backend = sw;
-    const HWND handle = w->handle;
-    if (!windowShared::announceWindow(w, instance, param)) {
-        DestroyWindow(handle);
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
-    return handle;
+    return windowShared::finishCreation(w, instance, param);
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {

@@ -1,10 +1,27 @@
 // The window and message calls that an emulating backend answers from
-// window_shared.h alone, with nothing of its system to add: the class registry,
+// window_shared.h alone, with nothing of its system to add (and the end of its
+// CreateWindowExA, window_calls.h): the class registry,
 // the predefined cursor and icons, the frame size, the window's own DC, and the
 // message loop after PeekMessageA (which the backend keeps: it turns its
 // system's input into messages first). The test backend records each call and
 // so defines its own.
-#include "shared/window_shared.h"
+#include "shared/window_calls.h"
+
+namespace windowShared {
+
+HWND finishCreation(Window* window, HINSTANCE instance, LPVOID param) {
+    const HWND handle = window->handle;
+    const DWORD style = window->style;
+    if (!announceWindow(window, instance, param)) {
+        DestroyWindow(handle);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
+    return handle;
+}
+
+}  // namespace windowShared
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) { return windowShared::registerClass(windowClass); }
 

@@ -55,7 +55,8 @@ const WindowClass* findClass(LPCSTR name);
 // its procedure. NULL with the last error set when the class is unknown.
 Window* addWindow(LPCSTR className, LPCSTR title, DWORD style, DWORD exStyle, int x, int y,
                   int width, int height);
-// Sends WM_CREATE; false (and the window removed) when the procedure answers -1.
+// Sends WM_CREATE; false when the procedure answers -1 (the caller then removes
+// the window).
 bool announceWindow(Window* window, HINSTANCE instance, LPVOID param);
 // The live window of a handle, or NULL with ERROR_INVALID_WINDOW_HANDLE set.
 Window* findWindow(HWND handle);

@@ -29,6 +29,7 @@
 
 #include "web_frame_clock.h"
 #include "web_gl_layer.h"
+#include "shared/window_calls.h"
 #include "shared/window_shared.h"
 
 namespace {
@@ -206,14 +207,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     pageSetTitle(w->title.c_str());
     c.owner = w->handle;
     c.formatChosen = false;
-    const HWND handle = w->handle;
-    if (!windowShared::announceWindow(w, instance, param)) {
-        DestroyWindow(handle);
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
-    return handle;
+    return windowShared::finishCreation(w, instance, param);
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
