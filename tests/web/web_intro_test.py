@@ -231,6 +231,26 @@ def audio_after_ok(options):
     check(abs(web_rms - native) <= 0.02 * native, 'the level %.4f is not the module\'s %.4f' % (web_rms, native))
 
 
+def audio_starts_again_after_stop(options):
+    # The page's stop and start, as modStopSong and a later modStartSong call them.
+    with Page(options.dist) as page:
+        page.wait_for_dialog()
+        page.click_item(0)
+        page.wait_for('introPage.audio.tap.frames >= 44100', 60, 'a second of sound')
+        page.js('introPage.audio.stop()')
+        time.sleep(0.3)  # a request already under way may still finish
+        stopped = page.js('return introPage.audio.tap.frames')
+        time.sleep(1.0)
+        still = page.js('return [introPage.audio.tap.frames, introPage.audio.tap.sumSquares]')
+        check(still[0] == stopped, 'sound went on after stop: %d frames, then %d' % (stopped, still[0]))
+        page.js('introPage.audio.start()')
+        page.wait_for('introPage.audio.tap.frames >= %d + 44100' % still[0], 30, 'sound again after start')
+        again = page.js('return [introPage.audio.tap.frames, introPage.audio.tap.sumSquares]')
+    rms = math.sqrt((again[1] - still[1]) / (2 * (again[0] - still[0])))
+    print('sound again after stop and start: RMS %.4f' % rms)
+    check(rms > 0.01, 'silent after start: RMS %.4f' % rms)
+
+
 def escape_ends_run(options):
     with Page(options.dist) as page:
         start_run(page)
@@ -343,6 +363,7 @@ CASES = {
     'MetaballsMove': metaballs_move,
     'TextLinesAppearAtTheirTimes': text_lines_appear,
     'AudioAfterOkAtModuleLevel': audio_after_ok,
+    'AudioStartsAgainAfterStop': audio_starts_again_after_stop,
     'EscapeEndsRun': escape_ends_run,
     'CancelEndsBeforeAnyCanvas': cancel_ends_before_canvas,
     'EscapeInDialogCancels': escape_in_dialog_cancels,

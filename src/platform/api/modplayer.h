@@ -38,9 +38,10 @@
 //       the intro's sequence, which keeps its module until the process ends; for
 //       programs that load many modules, such as tests and fuzzers.
 //
-// Two backends implement these calls: the real one over libxmp and SDL 2 audio,
-// and a test backend (testing/modplayer_testing.h) that reads files
-// through the callbacks exactly as the real one does but plays nothing.
+// The real backends implement these calls once, over libxmp
+// (shared/xmp_player.cpp), each with its own audio output (SDL 2 audio,
+// wave-out, Web Audio); the test backend (testing/modplayer_testing.h) reads
+// files through the callbacks exactly as they do but plays nothing.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The Linux backend of the process-wide calls: module handle, counter, message box.
+// The Linux backend of the process-wide calls: counter, message box (the module
+// handle and the counter's frequency are shared/process_calls.cpp).
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -8,33 +9,16 @@
 
 #include "linux/gtk_session.h"
 #include "linux/quit_signal.h"
+#include "shared/process_calls.h"
 #include "win32.h"
 
-namespace {
-// The executable is the only module; its handle is the address of this object.
-char moduleToken;
-}  // namespace
-
-HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
-    if (moduleName != nullptr) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
-    return reinterpret_cast<HMODULE>(&moduleToken);
-}
-
 // The counter is the monotonic clock in nanoseconds.
-BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-    if (!frequency) return FALSE;
-    frequency->QuadPart = 1000000000;
-    return TRUE;
-}
-
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (!count) return FALSE;
     timespec now;
     if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return FALSE;
-    count->QuadPart = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    static_assert(processCalls::kCounterTicksPerSecond == 1000000000, "the counter counts nanoseconds");
+    count->QuadPart = static_cast<int64_t>(now.tv_sec) * processCalls::kCounterTicksPerSecond + now.tv_nsec;
     return TRUE;
 }
 

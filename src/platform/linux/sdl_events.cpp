@@ -130,13 +130,3 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
     takeSystemInput();
     return windowShared::peekMessage(msg, window, filterMin, filterMax, remove);
 }
-
-BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
-
-LRESULT WINAPI DispatchMessageA(const MSG* msg) { return windowShared::dispatchMessage(msg); }
-
-void WINAPI PostQuitMessage(int exitCode) { windowShared::postQuit(exitCode); }
-
-LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return windowShared::defaultWindowProcedure(window, message, wParam, lParam);
-}

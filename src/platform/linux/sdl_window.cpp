@@ -13,6 +13,7 @@
 #include <map>
 
 #include "linux/sdl_backend.h"
+#include "shared/window_calls.h"
 
 using namespace sdlBackend;
 
@@ -198,18 +199,6 @@ windowShared::Window* windowOfDC(HDC dc, SdlWindow** sw) {
 
 }  // namespace
 
-ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) { return windowShared::registerClass(windowClass); }
-
-BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) { return windowShared::unregisterClass(className); }
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    return windowShared::predefinedCursor(instance, name);
-}
-
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) { return windowShared::predefinedIcon(instance, name); }
-
-BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD, BOOL, DWORD) { return windowShared::adjustWindowRect(rect); }
-
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND, HMENU, HINSTANCE instance,
                             LPVOID param) {
@@ -237,14 +226,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         return nullptr;
     }
     w->backend = sw;
-    const HWND handle = w->handle;
-    if (!windowShared::announceWindow(w, instance, param)) {
-        DestroyWindow(handle);
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
-    return handle;
+    return windowShared::finishCreation(w, instance, param);
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
@@ -287,26 +269,13 @@ BOOL WINAPI SetForegroundWindow(HWND window) {
 }
 
 HWND WINAPI SetFocus(HWND window) {
-    static HWND focus = nullptr;
     if (window) {
         SdlWindow* sw = sdlWindowOf(windowShared::findWindow(window));
         if (!sw) return nullptr;
         // Focusing an unmapped X window is an error: SDL checks, and so do we.
         if (SDL_GetWindowFlags(sw->sdl) & SDL_WINDOW_SHOWN) SDL_SetWindowInputFocus(sw->sdl);
     }
-    const HWND previous = windowShared::findWindow(focus) ? focus : nullptr;
-    focus = window;
-    return previous;
-}
-
-HDC WINAPI GetDC(HWND window) {
-    windowShared::Window* w = windowShared::findWindow(window);
-    return w ? w->dc : nullptr;
-}
-
-int WINAPI ReleaseDC(HWND window, HDC dc) {
-    windowShared::Window* w = windowShared::findWindow(window);
-    return (w && w->dc == dc) ? 1 : 0;
+    return windowShared::exchangeFocus(window);
 }
 
 int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {

@@ -1,5 +1,6 @@
-// The player's file side, shared by both backends: the one process-wide set of
-// file callbacks and the reading of a whole module file through them.
+// The player's file side, shared by every player (the libxmp one, xmp_song.h,
+// and the test backend's): the one process-wide set of file callbacks and the
+// reading of a whole module file through them.
 // Main thread only.
 #pragma once
 

@@ -27,6 +27,7 @@ struct State {
     std::deque<MSG> queue;
     bool quitPosted = false;
     int quitCode = 0;
+    HWND focus = nullptr;
     uintptr_t nextHandle = 0x1000;
 };
 
@@ -287,6 +288,13 @@ LRESULT defaultWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
+HWND exchangeFocus(HWND window) {
+    State& s = state();
+    const HWND previous = findWindow(s.focus) ? s.focus : nullptr;
+    s.focus = window;
+    return previous;
+}
+
 LPARAM keyMessageParam(bool down, bool repeat, bool altHeld) {
     ULONG_PTR bits = 1;  // repeat count
     if (altHeld) bits |= 1u << 29;
@@ -302,6 +310,7 @@ void resetAll() {
     s.queue.clear();
     s.quitPosted = false;
     s.quitCode = 0;
+    s.focus = nullptr;
 }
 
 }  // namespace windowShared

@@ -55,7 +55,8 @@ const WindowClass* findClass(LPCSTR name);
 // its procedure. NULL with the last error set when the class is unknown.
 Window* addWindow(LPCSTR className, LPCSTR title, DWORD style, DWORD exStyle, int x, int y,
                   int width, int height);
-// Sends WM_CREATE; false (and the window removed) when the procedure answers -1.
+// Sends WM_CREATE; false when the procedure answers -1 (the caller then removes
+// the window).
 bool announceWindow(Window* window, HINSTANCE instance, LPVOID param);
 // The live window of a handle, or NULL with ERROR_INVALID_WINDOW_HANDLE set.
 Window* findWindow(HWND handle);
@@ -67,6 +68,10 @@ void removeWindow(Window* window, bool notify = true);
 // The live windows, oldest first (index 0 .. windowCount() - 1).
 int windowCount();
 Window* windowAt(int index);
+
+// SetFocus's bookkeeping: records `window` (a live one, or NULL) as the focus and
+// returns the one recorded before, or NULL when that window has gone since.
+HWND exchangeFocus(HWND window);
 
 // LoadCursorA / LoadIconA: the predefined arrow cursor and application icons (the
 // instance must be NULL); NULL with ERROR_RESOURCE_NAME_NOT_FOUND for others.

@@ -1,15 +1,14 @@
-// The web backend's process-wide calls: module handle, counter, message box.
+// The web backend's process-wide calls: counter, message box (the module handle
+// and the counter's frequency are shared/process_calls.cpp).
 #include <emscripten.h>
 
 #include <cstdio>
 
+#include "shared/process_calls.h"
 #include "web_frame_clock.h"
 #include "win32.h"
 
 namespace {
-// The program is the only module; its handle is the address of this object.
-char moduleToken;
-
 EM_ASYNC_JS(void, showPageMessageBox, (const char* caption, const char* text), {
     await Module.introPage.messageBox(UTF8ToString(caption), UTF8ToString(text));
 });
@@ -17,28 +16,14 @@ EM_ASYNC_JS(void, showPageMessageBox, (const char* caption, const char* text), {
 EM_JS(double, pageFixedStepMs, (), { return Module.introPage.fixedStepMs; });
 }  // namespace
 
-HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
-    if (moduleName != nullptr) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
-    return reinterpret_cast<HMODULE>(&moduleToken);
-}
-
 // The counter counts nanoseconds: the browser's clock, or the frame clock when
 // the page asks for a fixed time step.
-BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-    if (!frequency) return FALSE;
-    frequency->QuadPart = 1000000000;
-    return TRUE;
-}
-
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (!count) return FALSE;
     const double stepMs = pageFixedStepMs();
     const double ms = stepMs > 0.0 ? stepMs * double(webFrameClock::framesPresented())
                                    : emscripten_get_now();
-    count->QuadPart = static_cast<int64_t>(ms * 1000000.0);
+    count->QuadPart = static_cast<int64_t>(ms * (processCalls::kCounterTicksPerSecond / 1000.0));
     return TRUE;
 }
 

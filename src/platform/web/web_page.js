@@ -209,7 +209,8 @@ Module.introPage = (function () {
   page.audio = {
     context: null,
     node: null,
-    fill: null,          // (frames) -> pointer to 2 * frames int16 samples, or 0
+    fill: null,          // (frames) -> pointer to 2 * frames int16 samples, or 0; while started
+    source: null,        // the fill that open was given
     tap: {frames: 0, sumSquares: 0, peak: 0, startedAt: null},
 
     // Opens output at `rate` Hz; false when the browser has no Web Audio.
@@ -224,6 +225,7 @@ Module.introPage = (function () {
         audio.context = null;
         return false;
       }
+      audio.source = fill;
       audio.fill = fill;
       // A ScriptProcessor asks on the page's own thread, where the player lives.
       audio.node = audio.context.createScriptProcessor(2048, 0, 2);
@@ -256,9 +258,12 @@ Module.introPage = (function () {
       return true;
     },
 
+    // Mixing again after a stop: the node asks the program for samples once more.
     start: function () {
-      var context = page.audio.context;
-      if (context && context.state !== 'running') context.resume().catch(function () {});
+      var audio = page.audio, context = audio.context;
+      if (!context) return;
+      audio.fill = audio.source;
+      if (context.state !== 'running') context.resume().catch(function () {});
     },
 
     stop: function () {
@@ -268,6 +273,7 @@ Module.introPage = (function () {
     close: function () {
       var audio = page.audio;
       audio.fill = null;
+      audio.source = null;
       if (audio.node) {
         audio.node.onaudioprocess = null;
         audio.node.disconnect();

@@ -29,6 +29,7 @@
 
 #include "web_frame_clock.h"
 #include "web_gl_layer.h"
+#include "shared/window_calls.h"
 #include "shared/window_shared.h"
 
 namespace {
@@ -156,18 +157,6 @@ namespace webFrameClock {
 int64_t framesPresented() { return canvas().framesPresented; }
 }  // namespace webFrameClock
 
-ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) { return windowShared::registerClass(windowClass); }
-
-BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) { return windowShared::unregisterClass(className); }
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    return windowShared::predefinedCursor(instance, name);
-}
-
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) { return windowShared::predefinedIcon(instance, name); }
-
-BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD, BOOL, DWORD) { return windowShared::adjustWindowRect(rect); }
-
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     Canvas& c = canvas();
     if (!mode) {
@@ -218,14 +207,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     pageSetTitle(w->title.c_str());
     c.owner = w->handle;
     c.formatChosen = false;
-    const HWND handle = w->handle;
-    if (!windowShared::announceWindow(w, instance, param)) {
-        DestroyWindow(handle);
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
-    return handle;
+    return windowShared::finishCreation(w, instance, param);
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
@@ -258,21 +240,8 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 BOOL WINAPI SetForegroundWindow(HWND window) { return windowShared::findWindow(window) ? TRUE : FALSE; }
 
 HWND WINAPI SetFocus(HWND window) {
-    static HWND focus = nullptr;
     if (window && !windowShared::findWindow(window)) return nullptr;
-    const HWND previous = windowShared::findWindow(focus) ? focus : nullptr;
-    focus = window;
-    return previous;
-}
-
-HDC WINAPI GetDC(HWND window) {
-    windowShared::Window* w = windowShared::findWindow(window);
-    return w ? w->dc : nullptr;
-}
-
-int WINAPI ReleaseDC(HWND window, HDC dc) {
-    windowShared::Window* w = windowShared::findWindow(window);
-    return (w && w->dc == dc) ? 1 : 0;
+    return windowShared::exchangeFocus(window);
 }
 
 int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
@@ -386,14 +355,4 @@ BOOL WINAPI SwapBuffers(HDC dc) {
 BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
     // The page's input arrived while the program waited for the frame (SwapBuffers).
     return windowShared::peekMessage(msg, window, filterMin, filterMax, remove);
-}
-
-BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
-
-LRESULT WINAPI DispatchMessageA(const MSG* msg) { return windowShared::dispatchMessage(msg); }
-
-void WINAPI PostQuitMessage(int exitCode) { windowShared::postQuit(exitCode); }
-
-LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return windowShared::defaultWindowProcedure(window, message, wParam, lParam);
 }

@@ -1,5 +1,5 @@
-// The module player on Windows: libxmp renders the song, the wave-out device
-// (winmm) plays it.
+// The module player's output on Windows: the wave-out device (winmm) plays what
+// the shared player (shared/xmp_player.cpp, libxmp) renders.
 //
 // Four buffers circulate between the mixer thread and the device. The device is
 // opened with CALLBACK_EVENT: it signals `wakeUp` whenever it hands a buffer back
@@ -12,21 +12,12 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <xmp.h>
-
 #include <atomic>
 #include <cstring>
-#include <new>
 #include <vector>
 
-#include "modplayer.h"
-#include "shared/song_file.h"
-
-struct ModSong {
-    xmp_context context = nullptr;
-    bool started = false;     // xmp_start_player ran and xmp_end_player has not yet
-    ModSong* next = nullptr;  // the list of loaded songs
-};
+#include "shared/audio_output.h"
+#include "shared/xmp_song.h"
 
 namespace {
 
@@ -37,7 +28,6 @@ constexpr DWORD kBytesPerFrame = 4;    // 16-bit stereo
 struct Output {
     HWAVEOUT device = nullptr;
     HANDLE wakeUp = nullptr;  // auto-reset; signalled by the device (CALLBACK_EVENT)
-    int rate = 0;
 };
 
 struct Mixer {
@@ -51,14 +41,11 @@ struct Mixer {
 
 Output output;
 Mixer mixer;
-ModSong* loadedSongs = nullptr;  // every loaded song until modFreeSong
 
 // Renders the next block of the song into `header` and queues it. At the song's
 // end (which never comes with loop 0) or on an error the block is silence.
 void fillAndWrite(WAVEHDR* header) {
-    if (xmp_play_buffer(mixer.song->context, header->lpData, static_cast<int>(header->dwBufferLength), 0) != 0) {
-        std::memset(header->lpData, 0, header->dwBufferLength);
-    }
+    modplayer::renderXmpSong(mixer.song, header->lpData, static_cast<int>(header->dwBufferLength));
     waveOutWrite(output.device, header, sizeof *header);
 }
 
@@ -98,14 +85,8 @@ void stopMixer() {
     mixer.song = nullptr;
 }
 
-void endPlayer(ModSong* song) {
-    if (song && song->started) {
-        xmp_end_player(song->context);
-        song->started = false;
-    }
-}
-
-// Prepares the buffers and starts the thread for `song`, whose player has started.
+// Prepares the buffers and starts the thread for `song`, whose player has started;
+// false, with nothing prepared, when either fails.
 bool startMixer(ModSong* song) {
     const DWORD bufferBytes = kBufferFrames * kBytesPerFrame;
     mixer.samples.assign(static_cast<size_t>(bufferBytes) * kBufferCount, 0);
@@ -135,15 +116,9 @@ bool startMixer(ModSong* song) {
 
 }  // namespace
 
-bool modSetFileCallbacks(ModOpenCallback open, ModCloseCallback close, ModReadCallback read,
-                         ModSeekCallback seek, ModTellCallback tell) {
-    return modplayer::storeFileCallbacks(open, close, read, seek, tell);
-}
+namespace audioOutput {
 
-bool modOpenOutput(int rate, int) {
-    modCloseOutput();
-    if (!modplayer::haveFileCallbacks() || rate <= 0) return false;
-
+bool open(int rate) {
     output.wakeUp = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (!output.wakeUp) return false;
     WAVEFORMATEX format;
@@ -161,73 +136,18 @@ bool modOpenOutput(int rate, int) {
         output.wakeUp = nullptr;
         return false;
     }
-    output.rate = rate;
     return true;
 }
 
-ModSong* modLoadSong(const char* name, ModSampleHook) {
-    std::vector<uint8_t> bytes;
-    if (!modplayer::readSongFile(name, &bytes)) return nullptr;
-
-    ModSong* song = new (std::nothrow) ModSong;
-    if (!song) return nullptr;
-    song->context = xmp_create_context();
-    if (!song->context ||
-        xmp_load_module_from_memory(song->context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
-        if (song->context) xmp_free_context(song->context);
-        delete song;
-        return nullptr;
-    }
-    modplayer::keepLoaded(&loadedSongs, song);
-    return song;
+void close() {
+    waveOutClose(output.device);
+    output.device = nullptr;
+    CloseHandle(output.wakeUp);
+    output.wakeUp = nullptr;
 }
 
-bool modStartSong(ModSong* song) {
-    if (!song) return false;
-    ModSong* previous = mixer.song;
-    stopMixer();
-    endPlayer(previous);
-    endPlayer(song);
-    if (!output.device) return false;
-    // Starting the player rewinds to the first order with the initial speed and tempo.
-    if (xmp_start_player(song->context, output.rate, 0) != 0) return false;
-    song->started = true;
-    if (!startMixer(song)) {
-        endPlayer(song);
-        return false;
-    }
-    return true;
-}
+bool startMixing(ModSong* song) { return startMixer(song); }
 
-bool modStopSong(ModSong* song) {
-    if (!song) return false;
-    if (mixer.song == song) {
-        stopMixer();
-        endPlayer(song);
-    }
-    return true;
-}
+void stopMixing() { stopMixer(); }
 
-void modCloseOutput() {
-    ModSong* song = mixer.song;
-    stopMixer();
-    endPlayer(song);
-    if (output.device) {
-        waveOutClose(output.device);
-        output.device = nullptr;
-    }
-    if (output.wakeUp) {
-        CloseHandle(output.wakeUp);
-        output.wakeUp = nullptr;
-    }
-    output.rate = 0;
-}
-
-void modFreeSong(ModSong* song) {
-    if (!song) return;
-    modStopSong(song);
-    modplayer::forgetLoaded(&loadedSongs, song);
-    xmp_release_module(song->context);
-    xmp_free_context(song->context);
-    delete song;
-}
+}  // namespace audioOutput
