@@ -4,6 +4,7 @@
 // opens a black borderless "screen" window in that mode, checks that the display
 // really switched, and keeps it. The next WS_POPUP window of the mode's size takes
 // it over; (NULL, 0) closes it or, once taken, leaves fullscreen.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,28 +103,53 @@ bool switchHappened(SDL_Window* window, int width, int height) {
     return false;
 }
 
+// Appends printf-style text to a fixed buffer, cutting it short when full.
+struct LineBuffer {
+    char text[512] = {};
+    size_t used = 0;
+    template <typename... Args>
+    void add(const char* format, Args... args) {
+        if (used >= sizeof text - 1) return;
+        const int n = std::snprintf(text + used, sizeof text - used, format, args...);
+        if (n > 0) used = std::min(sizeof text - 1, used + static_cast<size_t>(n));
+    }
+};
+
 // The modes display 0 offers, "1024x768x24, 800x600x24", for a message.
-std::string offeredModes() {
-    std::string modes, last;
+void addOfferedModes(LineBuffer& line) {
+    int lastW = -1, lastH = -1, lastBits = -1;
+    bool any = false;
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode{};
         if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
         // Modes come sorted; one size and depth can be listed at several rates.
-        const std::string name = std::to_string(mode.w) + "x" + std::to_string(mode.h) + "x" +
-                                 std::to_string(SDL_BITSPERPIXEL(mode.format));
-        if (name == last) continue;
-        last = name;
-        modes += (modes.empty() ? "" : ", ") + name;
+        const int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+        if (mode.w == lastW && mode.h == lastH && bits == lastBits) continue;
+        lastW = mode.w, lastH = mode.h, lastBits = bits;
+        line.add("%s%dx%dx%d", any ? ", " : "", mode.w, mode.h, bits);
+        any = true;
     }
-    return modes.empty() ? "none" : modes;
+    if (!any) line.add("none");
 }
 
 // One line for the user: the intro then opens a window of that size instead.
-void sayNoFullscreen(int width, int height, DWORD bits, const std::string& why) {
-    std::string mode = std::to_string(width) + "x" + std::to_string(height);
-    if (bits) mode += "x" + std::to_string(bits);
-    std::fprintf(stderr, "intro: fullscreen %s is not available (%s); using a window\n", mode.c_str(), why.c_str());
+// Without `why` the reason is the list of modes the display offers; `detail`
+// follows `why` after a colon.
+void sayNoFullscreen(int width, int height, DWORD bits, const char* why, const char* detail = nullptr) {
+    LineBuffer line;
+    line.add("intro: fullscreen %dx%d", width, height);
+    if (bits) line.add("x%lu", static_cast<unsigned long>(bits));
+    line.add(" is not available (");
+    if (why) {
+        line.add("%s", why);
+        if (detail) line.add(": %s", detail);
+    } else {
+        line.add("the display offers ");
+        addOfferedModes(line);
+    }
+    line.add("); using a window\n");
+    std::fputs(line.text, stderr);
     std::fflush(stderr);
 }
 
@@ -270,7 +296,7 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     SDL_DisplayMode closest{};
     if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || closest.w != width ||
         closest.h != height || !bitsMatch(closest.format, bits)) {
-        sayNoFullscreen(width, height, bits, "the display offers " + offeredModes());
+        sayNoFullscreen(width, height, bits, nullptr);
         return DISP_CHANGE_BADMODE;
     }
 
@@ -281,7 +307,7 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     SDL_Window* screen = SDL_CreateWindow("", 0, 0, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (!screen) {
-        sayNoFullscreen(width, height, bits, std::string("no window for the mode: ") + SDL_GetError());
+        sayNoFullscreen(width, height, bits, "no window for the mode", SDL_GetError());
         return DISP_CHANGE_FAILED;
     }
     SDL_SetWindowDisplayMode(screen, &closest);
