@@ -5,6 +5,7 @@
 // really switched, and keeps it. The next WS_POPUP window of the mode's size takes
 // it over; (NULL, 0) closes it or, once taken, leaves fullscreen.
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,10 +108,12 @@ bool switchHappened(SDL_Window* window, int width, int height) {
 struct LineBuffer {
     char text[512] = {};
     size_t used = 0;
-    template <typename... Args>
-    void add(const char* format, Args... args) {
+    __attribute__((format(printf, 2, 3))) void add(const char* format, ...) {
         if (used >= sizeof text - 1) return;
-        const int n = std::snprintf(text + used, sizeof text - used, format, args...);
+        va_list args;
+        va_start(args, format);
+        const int n = std::vsnprintf(text + used, sizeof text - used, format, args);
+        va_end(args);
         if (n > 0) used = std::min(sizeof text - 1, used + static_cast<size_t>(n));
     }
 };
@@ -130,7 +133,7 @@ void addOfferedModes(LineBuffer& line) {
         line.add("%s%dx%dx%d", any ? ", " : "", mode.w, mode.h, bits);
         any = true;
     }
-    if (!any) line.add("none");
+    if (!any) line.add("%s", "none");
 }
 
 // One line for the user: the intro then opens a window of that size instead.
@@ -140,15 +143,15 @@ void sayNoFullscreen(int width, int height, DWORD bits, const char* why, const c
     LineBuffer line;
     line.add("intro: fullscreen %dx%d", width, height);
     if (bits) line.add("x%lu", static_cast<unsigned long>(bits));
-    line.add(" is not available (");
+    line.add("%s", " is not available (");
     if (why) {
         line.add("%s", why);
         if (detail) line.add(": %s", detail);
     } else {
-        line.add("the display offers ");
+        line.add("%s", "the display offers ");
         addOfferedModes(line);
     }
-    line.add("); using a window\n");
+    line.add("%s", "); using a window\n");
     std::fputs(line.text, stderr);
     std::fflush(stderr);
 }
