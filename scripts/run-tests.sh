@@ -100,9 +100,22 @@ for stage in $stages; do
         echo "== Windows build (MinGW-w64) and its tests under Wine" >&2
         BUILD_ROOT=$build_root JOBS=$jobs WERROR=${WERROR:-1} WINDOWS_ARCHS="x86_64 i686" WINDOWS_TESTS=ON \
             "$root/scripts/build-windows.sh"
+        # The unit tests' Wine server runs for the whole stage: one that ends after
+        # an idle spell and is started again while tests start in parallel can
+        # leave a test's program unstarted, with no word (WINEDEBUG=-all). Its
+        # first program starts Wine's background programs, here with our output
+        # closed, so that no test's output is held open by them.
+        unit_prefix="$build_root/build-windows/wine/unit"
+        (. "$root/tests/windows/wine_prefix.sh" && wine_prefix_ensure "$unit_prefix" &&
+            { WINEPREFIX=$unit_prefix wineserver -k >/dev/null 2>&1 || true; } &&
+            WINEPREFIX=$unit_prefix wineserver -p </dev/null >/dev/null 2>&1 &&
+            WINEPREFIX=$unit_prefix wine cmd.exe /c exit </dev/null >/dev/null 2>&1) || true
         # A CTEST_ARGS that picks none of the Windows build's tests is no error here.
+        status=0
         ctest --test-dir "$build_root/build-windows" -j "$jobs" --output-on-failure --timeout 300 \
-            --no-tests=ignore "${ctest_selection[@]}"
+            --no-tests=ignore "${ctest_selection[@]}" || status=$?
+        WINEPREFIX=$unit_prefix wineserver -k >/dev/null 2>&1 || true
+        [ "$status" = 0 ] || exit "$status"
         ;;
     *)
         echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows)" >&2
