@@ -159,7 +159,7 @@ TEST(Capture, VideoHoldsEveryFramePictureAndSoundInStep) {
     };
     const int fps = 30;
     const Case cases[] = {
-        {"clip.mp4", 0.0, 2.0, 1.0, 1024.0 / kRate},  // the case
+        {"clip.mp4", 0.0, 2.0, 1.0, 1024.0 / kRate},  // two seconds from the start
         {"later.mp4", 1.5, 2.5, 1.5, 1024.0 / kRate},  // a start after 0: seeking both
         {"clip.webm", 0.0, 2.0, 1.0, 0.020},
     };

@@ -218,18 +218,18 @@ e2e_init() {
 # The display numbers E2E_DISPLAYS allows, one a line, in the order to try them;
 # nothing when it is unset (Xvfb then picks the lowest free one).
 _e2e_display_candidates() {
-    local spec=${E2E_DISPLAYS:-} first last count start i
-    [ -n "$spec" ] || return 0
-    if [[ $spec =~ ^[0-9]+$ ]]; then
-        echo "$((10#$spec))"
-    elif [[ $spec =~ ^([0-9]+)-([0-9]+)$ ]]; then
+    local wanted=${E2E_DISPLAYS:-} first last count start i
+    [ -n "$wanted" ] || return 0
+    if [[ $wanted =~ ^[0-9]+$ ]]; then
+        echo "$((10#$wanted))"
+    elif [[ $wanted =~ ^([0-9]+)-([0-9]+)$ ]]; then
         first=$((10#${BASH_REMATCH[1]})) last=$((10#${BASH_REMATCH[2]}))
-        [ "$first" -le "$last" ] || e2e_fail "E2E_DISPLAYS=$spec: the range is empty"
+        [ "$first" -le "$last" ] || e2e_fail "E2E_DISPLAYS=$wanted: the range is empty"
         count=$((last - first + 1))
         start=$(($$ % count))
         for ((i = 0; i < count; i++)); do echo $((first + (start + i) % count)); done
     else
-        e2e_fail "E2E_DISPLAYS=$spec: expected a display number N or a range FIRST-LAST"
+        e2e_fail "E2E_DISPLAYS=$wanted: expected a display number N or a range FIRST-LAST"
     fi
 }
 
