@@ -1,4 +1,4 @@
-# The web build's libraries (emcmake cmake -DINTRO_PLATFORM=web): OpenGL, GLU and
+# The web build's libraries (emcmake cmake, scripts/build-web.sh): OpenGL, GLU and
 # the browser's libraries come from emscripten itself, and libxmp from a build of
 # its own (src/platform/web/CMakeLists.txt); it builds the intro alone.
 

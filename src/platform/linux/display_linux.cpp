@@ -13,7 +13,7 @@
 
 #include "linux/display_loss.h"
 #include "linux/quit_signal.h"
-#include "linux/window_linux.h"
+#include "linux/backend_linux.h"
 
 namespace sdlBackend {
 namespace {

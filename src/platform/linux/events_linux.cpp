@@ -1,7 +1,7 @@
 // Linux backend: the message pump. SDL's events become window messages in the
 // shared queue each time PeekMessageA looks at it.
 #include "linux/quit_signal.h"
-#include "linux/window_linux.h"
+#include "linux/backend_linux.h"
 
 using namespace sdlBackend;
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <map>
 
-#include "linux/window_linux.h"
+#include "linux/backend_linux.h"
 #include "shared/window_calls.h"
 
 using namespace sdlBackend;

@@ -7,7 +7,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include "linux/window_linux.h"
+#include "linux/backend_linux.h"
 
 namespace sdlBackend {
 

@@ -1,5 +1,5 @@
-// The real window backend (SDL 2 over X11 with Mesa) on the display that
-// real_backend.sh starts: honest pixel-format flags for the renderer in use
+// The Linux backend's windows (SDL 2 over X11 with Mesa) on the display that
+// window_linux.sh starts: honest pixel-format flags for the renderer in use
 // (GALLIUM_DRIVER), a working legacy context, exact display modes only, and
 // quit signals turned into close requests.
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ std::string galliumDriver() {
     return name ? name : "llvmpipe";
 }
 
-class RealBackend : public ::testing::Test {
+class LinuxWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         WNDCLASSA c{};
@@ -75,7 +75,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RealBackend, PixelFormatFlagsTellTheRendererHonestly) {
+TEST_F(LinuxWindow, PixelFormatFlagsTellTheRendererHonestly) {
     const PIXELFORMATDESCRIPTOR described = chooseFor(request(32, 16, 0));
     const DWORD generic = described.dwFlags & (PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED);
     if (galliumDriver() == "llvmpipe") {
@@ -90,7 +90,7 @@ TEST_F(RealBackend, PixelFormatFlagsTellTheRendererHonestly) {
     EXPECT_EQ(described.nSize, sizeof(PIXELFORMATDESCRIPTOR));
 }
 
-TEST_F(RealBackend, ChosenFormatGivesACurrentLegacyContextOnAShownWindow) {
+TEST_F(LinuxWindow, ChosenFormatGivesACurrentLegacyContextOnAShownWindow) {
     const PIXELFORMATDESCRIPTOR wanted = request(32, 16, 8);
     const PIXELFORMATDESCRIPTOR described = chooseFor(wanted);
     EXPECT_GE(described.cStencilBits, 8);
@@ -121,8 +121,8 @@ TEST_F(RealBackend, ChosenFormatGivesACurrentLegacyContextOnAShownWindow) {
     EXPECT_TRUE(SetPixelFormat(dc, format, &wanted));
 }
 
-// real_backend.sh runs this on an 800 x 600 x 24 screen, the only mode Xvfb has.
-TEST_F(RealBackend, DisplayModesMustExistExactly) {
+// window_linux.sh runs this on an 800 x 600 x 24 screen, the only mode Xvfb has.
+TEST_F(LinuxWindow, DisplayModesMustExistExactly) {
     const struct {
         DWORD width, height, bits;
         LONG result;
@@ -149,7 +149,7 @@ TEST_F(RealBackend, DisplayModesMustExistExactly) {
     EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
 }
 
-TEST_F(RealBackend, QuitSignalBecomesACloseRequestForEveryWindow) {
+TEST_F(LinuxWindow, QuitSignalBecomesACloseRequestForEveryWindow) {
     window = CreateWindowExA(0, "backend probe", "backend probe", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr,
                              nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);

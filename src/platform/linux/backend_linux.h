@@ -1,4 +1,4 @@
-// Internal to the real window backend: what an SDL window of ours is, and the
+// Internal to the Linux backend: what an SDL window of ours is, and the
 // pieces the window, display-mode and event files share.
 #pragma once
 
