@@ -76,6 +76,7 @@ TYPED_TEST_P(PlayerWithoutDevice, InitFailsTheModuleStillLoadsAndNothingPlaysOrF
     sound.close();
 }
 
-REGISTER_TYPED_TEST_SUITE_P(PlayerWithoutDevice, InitFailsTheModuleStillLoadsAndNothingPlaysOrFaults);
+REGISTER_TYPED_TEST_SUITE_P(PlayerWithoutDevice,
+                            InitFailsTheModuleStillLoadsAndNothingPlaysOrFaults);
 
 }  // namespace playerContract

@@ -23,7 +23,6 @@
 
 namespace {
 
-
 constexpr int kRate = 44100;
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
