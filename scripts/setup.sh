@@ -48,6 +48,8 @@ windows_packages=(
     dpkg-dev xz-utils ca-certificates
     # the release archive; running the tests under Wine on a headless X server
     zip wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick sox
+    # the program's icon: ImageMagick scales the picture, icotool packs the .ico
+    icoutils
 )
 if [ "$set_name" = windows ]; then
     packages=("${windows_packages[@]}")
