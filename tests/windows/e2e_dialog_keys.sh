@@ -1,0 +1,33 @@
+# intro.exe under Wine: "1024x768" and "Fullscreen" picked in the options dialog
+# with the keyboard alone (Tab into the Resolution group, the arrows to its third
+# button, Tab on to "Fullscreen", Space, Enter) give a fullscreen 1024 x 768
+# window on a 1024 x 768 screen; Escape then ends the run with 0.
+. "$(dirname "$0")/wine_e2e_lib.sh"
+wine_e2e_init "$@"
+e2e_start_x 1024x768 --wm
+
+e2e_run_intro
+dialog=$(e2e_wait_window Options 40) || e2e_fail "no options dialog"
+e2e_sleep 0.5
+# The focus starts on OK, the first tab stop. Tab: the Resolution group ("640x480");
+# Right, Right: "800x600", then "1024x768" (an arrow selects as it moves); Tab: the
+# Color Depth group; Tab: "Fullscreen"; Space ticks it.
+e2e_key "$dialog" Tab Right Right Tab Tab space
+e2e_screenshot dialog-keys.png >/dev/null
+e2e_key "$dialog" Return
+win=$(e2e_wait_window check 30) || e2e_fail "no window \"check\" after Enter"
+for _ in $(seq 1 50); do
+    read -r w h <<<"$(e2e_window_size "$win")"
+    read -r x y <<<"$(e2e_window_position "$win")"
+    [ "$w $h $x $y" = "1024 768 0 0" ] && break
+    e2e_sleep 0.2
+done
+e2e_wait_drawn "$win" 30 || e2e_fail "no frame drawn in the window"
+state=$(timeout 5 xprop -id "$win" _NET_WM_STATE 2>/dev/null)
+e2e_log "window $w x $h at $x,$y, $state"
+e2e_screenshot scene-1024x768.png >/dev/null
+[ "$w $h" = "1024 768" ] || e2e_fail "a window of $w x $h, not the 1024 x 768 picked by keys"
+[ "$x $y" = "0 0" ] || e2e_fail "the window is at $x,$y, not fullscreen at 0,0"
+case $state in *_NET_WM_STATE_FULLSCREEN*) ;; *) e2e_fail "the window is not fullscreen: $state" ;; esac
+wine_e2e_escape_ends "$win" 0
+e2e_pass
