@@ -1,7 +1,12 @@
-# intro.exe under Wine: "1024x768" and "Fullscreen" picked in the options dialog
-# with the keyboard alone (Tab into the Resolution group, the arrows to its third
-# button, Tab on to "Fullscreen", Space, Enter) give a fullscreen 1024 x 768
-# window on a 1024 x 768 screen; Escape then ends the run with 0.
+# intro.exe under Wine, the options dialog with the keyboard alone.
+#   WINE_E2E_MODE=pick (default)   "1024x768" and "Fullscreen" picked (Tab into
+#                                  the Resolution group, the arrows to its third
+#                                  button, Tab on to "Fullscreen", Space, Enter)
+#                                  give a fullscreen 1024 x 768 window on a
+#                                  1024 x 768 screen; Escape then ends with 0
+#   WINE_E2E_MODE=cancel           Tab six times from OK stops at every group on
+#                                  the way and reaches Cancel; Enter there ends
+#                                  the intro with 1, no window opened
 . "$(dirname "$0")/wine_e2e_lib.sh"
 wine_e2e_init "$@"
 e2e_start_x 1024x768 --wm
@@ -9,6 +14,16 @@ e2e_start_x 1024x768 --wm
 e2e_run_intro
 dialog=$(e2e_wait_window Options 40) || e2e_fail "no options dialog"
 e2e_sleep 0.5
+if [ "${WINE_E2E_MODE:-pick}" = cancel ]; then
+    # OK, then Resolution, Color Depth, Fullscreen, Z-Buffer, Stencil Buffer, Cancel.
+    e2e_key "$dialog" Tab Tab Tab Tab Tab Tab
+    e2e_screenshot dialog-focus-on-cancel.png >/dev/null
+    e2e_key "$dialog" Return
+    e2e_wait_exit 15 || e2e_fail "still running 15 s after Enter on Cancel"
+    [ "$E2E_EXIT" = 1 ] || e2e_fail "exit code $E2E_EXIT after Enter on Cancel, not 1"
+    e2e_wait_window check 1 >/dev/null && e2e_fail "Enter on Cancel opened the window \"check\""
+    e2e_pass
+fi
 # The focus starts on OK, the first tab stop. Tab: the Resolution group ("640x480");
 # Right, Right: "800x600", then "1024x768" (an arrow selects as it moves); Tab: the
 # Color Depth group; Tab: "Fullscreen"; Space ticks it.
