@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Windows intro on Debian 12: intro.exe (64-bit, one file that needs
-# only Windows' own DLLs), its unit tests for Wine, and the release archive
-# intro-windows-x86_64.zip (intro.exe and a short text).
+# Builds the Windows intro on Debian 12: intro.exe (one file that needs only
+# Windows' own DLLs), its tests for Wine, and the release archive
+# intro-windows-ARCH.zip (intro.exe and a short text), for each architecture.
 #
 #   scripts/build-windows.sh              install what is missing, build, zip
+#                                         (64-bit: x86_64)
 #   WINDOWS_ARCHS="x86_64 i686" scripts/build-windows.sh
 #                                         also the 32-bit intro.exe (and its zip)
 #   WINDOWS_TESTS=OFF scripts/build-windows.sh   no unit tests (no GoogleTest)
@@ -16,7 +17,8 @@
 # toolchain file, and the zip. The dependency folder is reused when present.
 #
 # Folders: the build in $BUILD_ROOT/build-windows (BUILD_ROOT defaults to the
-# source root; the 32-bit one in build-windows-i686); the dependencies in
+# source root; the 32-bit one in build-windows-i686; both run their tests in
+# the Wine prefixes of build-windows/wine); the dependencies in
 # WINDOWS_DEPS (default build-windows/deps), with the downloaded source packages
 # in WINDOWS_DOWNLOADS (default WINDOWS_DEPS/downloads). JOBS sets the
 # parallelism (default: nproc).
@@ -103,13 +105,11 @@ for arch in $archs; do
         *) say "unknown architecture '$arch' (x86_64, i686)"; exit 2 ;;
     esac
     arch_tests=$tests
-    # The 32-bit build is built, not run: Debian's 32-bit Wine needs the i386
-    # architecture added to the system's package configuration.
-    [ "$arch" = i686 ] && arch_tests=OFF
     build_deps "$arch" "$arch_tests"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-$arch.cmake" \
-        -DINTRO_WINDOWS_DEPS="$deps/$arch" -DINTRO_TESTS="$arch_tests" -DINTRO_WERROR="$werror" >/dev/null
+        -DINTRO_WINDOWS_DEPS="$deps/$arch" -DINTRO_TESTS="$arch_tests" -DINTRO_WERROR="$werror" \
+        -DINTRO_WINE_ROOT="$build_root/build-windows/wine" >/dev/null
     cmake --build "$build" -j "$jobs"
     # One file that runs on a bare system: Windows' own DLLs only.
     bash "$root/tests/windows/imports_test.sh" "$arch-w64-mingw32-objdump" "$build/app/intro.exe" >&2

@@ -12,14 +12,13 @@ wine_e2e_init "$@"
 e2e_start_x 1024x768 --wm
 
 e2e_run_intro
-dialog=$(e2e_wait_window Options 40) || e2e_fail "no options dialog"
-e2e_sleep 0.5
+dialog=$(wine_e2e_wait_dialog) || exit 1
 if [ "${WINE_E2E_MODE:-pick}" = cancel ]; then
     # OK, then Resolution, Color Depth, Fullscreen, Z-Buffer, Stencil Buffer, Cancel.
     e2e_key "$dialog" Tab Tab Tab Tab Tab Tab
     e2e_screenshot dialog-focus-on-cancel.png >/dev/null
     e2e_key "$dialog" Return
-    e2e_wait_exit 15 || e2e_fail "still running 15 s after Enter on Cancel"
+    e2e_wait_exit 30 || e2e_fail "still running 30 s after Enter on Cancel"
     [ "$E2E_EXIT" = 1 ] || e2e_fail "exit code $E2E_EXIT after Enter on Cancel, not 1"
     e2e_wait_window check 1 >/dev/null && e2e_fail "Enter on Cancel opened the window \"check\""
     e2e_pass
@@ -29,14 +28,14 @@ fi
 # Color Depth group; Tab: "Fullscreen"; Space ticks it.
 e2e_key "$dialog" Tab Right Right Tab Tab space
 e2e_screenshot dialog-keys.png >/dev/null
-e2e_key "$dialog" Return
-win=$(e2e_wait_window check 30) || e2e_fail "no window \"check\" after Enter"
-for _ in $(seq 1 50); do
+win=$(wine_e2e_return_starts "$dialog") || exit 1
+# The window manager may place and size the window a moment after it is mapped.
+fills_the_screen() {
     read -r w h <<<"$(e2e_window_size "$win")"
     read -r x y <<<"$(e2e_window_position "$win")"
-    [ "$w $h $x $y" = "1024 768 0 0" ] && break
-    e2e_sleep 0.2
-done
+    [ "$w $h $x $y" = "1024 768 0 0" ]
+}
+e2e_poll 30 fills_the_screen || true  # what it is instead is reported below
 e2e_wait_drawn "$win" 30 || e2e_fail "no frame drawn in the window"
 state=$(timeout 5 xprop -id "$win" _NET_WM_STATE 2>/dev/null)
 e2e_log "window $w x $h at $x,$y, $state"
