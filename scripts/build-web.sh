@@ -42,8 +42,8 @@ DEBIAN_SOURCE_NAME=build-web
 
 # libxmp as the intro needs it: the player with the XM, MOD, S3M and IT loaders,
 # no depackers or ProWizard converters (cmake/libxmp_lite). A build of another
-# recipe is made again.
-libxmp_recipe="libxmp-lite 1"
+# recipe (a digest of that folder) is made again.
+libxmp_recipe="libxmp-lite $(cat "$root"/cmake/libxmp_lite/* | md5sum | cut -c1-16)"
 
 # libxmp as a static emscripten library under $deps/libxmp (once per recipe).
 build_libxmp() {

@@ -46,9 +46,9 @@ DEBIAN_SOURCE_NAME=build-windows
 
 # libxmp and GoogleTest, static, for one architecture, into $deps/$arch. libxmp is
 # its player with the XM, MOD, S3M and IT loaders only (cmake/libxmp_lite). The
-# marker names the recipe, so that a dependency folder of an older recipe is
-# built again.
-deps_recipe="libxmp-lite 1"
+# marker names the recipe (a digest of cmake/libxmp_lite), so that a dependency
+# folder of another recipe is built again.
+deps_recipe="libxmp-lite $(cat "$root"/cmake/libxmp_lite/* | md5sum | cut -c1-16)"
 build_deps() {
     local arch=$1 with_tests=$2 prefix=$deps/$1 triplet=$1-w64-mingw32 work
     local toolchain=$root/cmake/toolchains/mingw-w64-$arch.cmake

@@ -12,9 +12,7 @@ extern const struct format_loader libxmp_loader_it;
 const struct format_loader *const format_loaders[] = {
 	&libxmp_loader_xm,
 	&libxmp_loader_mod,
-#ifndef LIBXMP_CORE_DISABLE_IT
 	&libxmp_loader_it,
-#endif
 	&libxmp_loader_s3m,
 	NULL
 };
