@@ -13,14 +13,15 @@
 # Signed-By keyring: apt-get then picks the newest version over all suites
 # (security updates included) and checks it against the keys the system trusts
 # for that mirror. Failures print apt's own output and return 1. Messages go to
-# stderr with the prefix in DEBIAN_SOURCE_NAME (default "debian-source").
+# stderr with the prefix in DEBIAN_SOURCE_NAME (default "debian-source"); the
+# system's lists are read from DEBIAN_SOURCE_APT (default /etc/apt).
 
 debian_source_say() { echo "${DEBIAN_SOURCE_NAME:-debian-source}: $*" >&2; }
 
 # The system's deb lines as deb-src lines, one per mirror and suite, on stdout.
 debian_source_list() {
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
+    local file apt=${DEBIAN_SOURCE_APT:-/etc/apt}
+    for file in "$apt"/sources.list.d/*.sources; do
         [ -f "$file" ] || continue
         awk '
             function flush() {
@@ -45,7 +46,7 @@ debian_source_list() {
             tolower($1) == "signed-by:" { key = $2 }
             END { flush() }' "$file"
     done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    for file in "$apt/sources.list" "$apt"/sources.list.d/*.list; do
         [ -f "$file" ] || continue
         sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file"
     done
@@ -63,7 +64,7 @@ debian_source_fetch() {
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
     debian_source_list | sort -u >"$apt/sources.list.tmp"
     if [ ! -s "$apt/sources.list.tmp" ]; then
-        debian_source_say "no deb line in /etc/apt/sources.list or /etc/apt/sources.list.d: no mirror to fetch from"
+        debian_source_say "no deb line in ${DEBIAN_SOURCE_APT:-/etc/apt}/sources.list or sources.list.d: no mirror to fetch from"
         return 1
     fi
     mv "$apt/sources.list.tmp" "$apt/sources.list"
