@@ -43,7 +43,7 @@ target_sources(intro_program_resources PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/intro
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/intro.ico PROPERTIES HEADER_FILE_ONLY ON)
 
 add_executable(intro WIN32 ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/resources.rc)
-target_link_libraries(intro PRIVATE intro::driver intro::platform gl_real intro::program_resources)
+target_link_libraries(intro PRIVATE intro::driver intro::platform intro::gl_real intro::program_resources)
 intro_warnings(intro)
 # The link map: what the program is made of, library by library.
 target_link_options(intro PRIVATE -Wl,-Map=${CMAKE_CURRENT_BINARY_DIR}/intro.map)

@@ -418,7 +418,7 @@ _e2e_x_focus_in() {
 
 # One try: window ID is viewable and has the X input focus, asked for again on
 # each try (a window manager may hand a new window the focus only later). A test
-# harness with more to ask (tests/windows/wine_e2e_lib.sh) replaces it.
+# harness with more to ask (tests/platform/windows/wine_e2e_lib.sh) replaces it.
 _e2e_input_ready() {
     local id=$1
     timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || return 1
