@@ -82,10 +82,20 @@ if [ "${1:-}" = "--list" ]; then
     exit 0
 fi
 
+# A name without an architecture means the system's own (or an arch-all package):
+# once the i386 architecture is added, dpkg also lists a package's i386 copy under
+# the plain name, one line each.
+native=$(dpkg --print-architecture)
+installed() {
+    case $1 in
+        *:*) dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -qx 'install ok installed' ;;
+        *) dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
+               grep -Eqx "($native|all) install ok installed" ;;
+    esac
+}
 missing=()
 for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$package")
+    installed "$package" || missing+=("$package")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
