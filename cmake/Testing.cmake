@@ -3,8 +3,9 @@ include(GoogleTest)
 # intro_add_gtest(name SOURCES files... LIBS targets... [LABELS labels...]
 #                 [FILTER pattern] [PROPERTIES ...] [NO_DISCOVERY])
 # One GoogleTest executable; each test case becomes a CTest test, with the labels
-# given and those of INTRO_TEST_LABELS (a folder's variable: the Windows build
-# labels all of its tests "windows").
+# given and those of INTRO_TEST_LABELS, and the properties of INTRO_TEST_PROPERTIES
+# (a folder's variables: the Windows build labels all of its tests "windows" and
+# has them wait for its Wine prefixes).
 #
 # A cross build runs the program through CMAKE_CROSSCOMPILING_EMULATOR (Wine for
 # the Windows build: the folder that adds the tests sets it), both to list its
@@ -35,7 +36,7 @@ function(intro_discover_gtest name)
   endif()
   set(labels ${D_LABELS} ${INTRO_TEST_LABELS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "${D_FILTER}"
-                       PROPERTIES LABELS "${labels}" TIMEOUT 120 ${D_PROPERTIES})
+                       PROPERTIES LABELS "${labels}" TIMEOUT 120 ${INTRO_TEST_PROPERTIES} ${D_PROPERTIES})
 endfunction()
 
 # The sanitized builds' test environment (the sanitizers' options, LeakSanitizer's
