@@ -3,8 +3,8 @@
 // test instantiates both suites with a fixture type of its own:
 //
 //   struct MyPlayer {
-//       static void useDevice();    // before each case of PlayerWithDevice
-//       static void useNoDevice();  // before each case of PlayerWithoutDevice
+//       static void useDevice();    // first in each case of PlayerWithDevice
+//       static void useNoDevice();  // first in each case of PlayerWithoutDevice
 //   };
 //   namespace playerContract {  // where the suites are declared
 //   INSTANTIATE_TYPED_TEST_SUITE_P(My, PlayerWithDevice, MyPlayer);
@@ -31,13 +31,11 @@ constexpr int kContractModule = 184;
 inline void playForMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 template <class Player>
-class PlayerWithDevice : public testing::Test {
-protected:
-    void SetUp() override { Player::useDevice(); }
-};
+class PlayerWithDevice : public testing::Test {};
 TYPED_TEST_SUITE_P(PlayerWithDevice);
 
 TYPED_TEST_P(PlayerWithDevice, PlaysStopsRestartsAndCloses) {
+    TypeParam::useDevice();
     Soundminifmod sound;
     ASSERT_TRUE(sound.init(kContractRate, 4, 0));
     ASSERT_TRUE(sound.loadResource(0, kContractModule));
@@ -60,13 +58,11 @@ TYPED_TEST_P(PlayerWithDevice, PlaysStopsRestartsAndCloses) {
 REGISTER_TYPED_TEST_SUITE_P(PlayerWithDevice, PlaysStopsRestartsAndCloses);
 
 template <class Player>
-class PlayerWithoutDevice : public testing::Test {
-protected:
-    void SetUp() override { Player::useNoDevice(); }
-};
+class PlayerWithoutDevice : public testing::Test {};
 TYPED_TEST_SUITE_P(PlayerWithoutDevice);
 
 TYPED_TEST_P(PlayerWithoutDevice, InitFailsTheModuleStillLoadsAndNothingPlaysOrFaults) {
+    TypeParam::useNoDevice();
     Soundminifmod sound;
     EXPECT_FALSE(sound.init(kContractRate, 4, 0));
     ASSERT_TRUE(sound.loadResource(0, kContractModule));
