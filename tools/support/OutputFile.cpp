@@ -1,14 +1,19 @@
 #include "OutputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <random>
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "StopSignal.h"
 
 namespace tools {
 
@@ -62,19 +67,52 @@ bool syncNotSupported(int errnoValue) {
 }
 
 #ifdef __GLIBC__
+// Waits until a pipe, FIFO or device takes more bytes, or a stop is asked for
+// (false). The stop signals are blocked from the check of the request until
+// ppoll waits with them open, so one that comes in between still ends the wait
+// instead of being lost while write() blocks.
+bool waitWritable(int descriptor) {
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
+    sigset_t open = before;
+    sigdelset(&open, SIGINT);
+    sigdelset(&open, SIGTERM);
+    pollfd target = {descriptor, POLLOUT, 0};
+    int ready = 0;
+    while (stopRequested() == 0) {
+        ready = ::ppoll(&target, 1, nullptr, &open);
+        if (ready >= 0 || errno != EINTR) break;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // An error or hang-up shows in the write() that follows, with its errno.
+    return stopRequested() == 0;
+}
+
 // The stream is a cookie stream over the descriptor, so that a failed write is
 // seen with its own errno (a plain FILE keeps only an error flag, and errno is
 // long overwritten by the time commit() asks).
 struct Cookie {
     OutputFile* owner;
     int descriptor;
+    // A pipe, FIFO or device: a write may block for as long as its reader likes.
+    bool mayBlock;
 };
 
 ssize_t cookieWrite(void* cookie, const char* data, std::size_t size) {
     Cookie* c = static_cast<Cookie*>(cookie);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(c->descriptor, data + done, size - done);
+        if (c->mayBlock ? !waitWritable(c->descriptor) : stopRequested() != 0) {
+            c->owner->noteFailure(stopReason(stopRequested()));
+            return 0;
+        }
+        // After POLLOUT a pipe takes PIPE_BUF bytes without blocking.
+        const std::size_t chunk = c->mayBlock ? std::min<std::size_t>(size - done, PIPE_BUF)
+                                              : size - done;
+        const ssize_t n = ::write(c->descriptor, data + done, chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             c->owner->noteFailure(n < 0 ? errno : EIO);
@@ -109,8 +147,10 @@ OutputFile::~OutputFile() {
     if (!committed_) discard();
 }
 
-void OutputFile::noteFailure(int errnoValue) {
-    if (error_.empty()) error_ = reasonOf(errnoValue);
+void OutputFile::noteFailure(int errnoValue) { noteFailure(reasonOf(errnoValue)); }
+
+void OutputFile::noteFailure(const std::string& reason) {
+    if (error_.empty()) error_ = reason;
 }
 
 bool OutputFile::fail(const std::string& reason) {
@@ -121,6 +161,7 @@ bool OutputFile::fail(const std::string& reason) {
 bool OutputFile::open() {
     if (stream_ || committed_ || descriptor_ >= 0) return fail("is already open");
     error_.clear();
+    if (const int signal = stopRequested()) return fail(stopReason(signal));
     if (dash_ == Dash::standardOutput && target_ == "-") {
         std::fflush(stdout);
         standardOutput_ = true;
@@ -232,7 +273,9 @@ bool OutputFile::openTemporary(const std::string& path, bool replacing, unsigned
 
 bool OutputFile::attachStream() {
 #ifdef __GLIBC__
-    Cookie* cookie = new Cookie{this, descriptor_};
+    struct stat st;
+    const bool mayBlock = ::fstat(descriptor_, &st) != 0 || !S_ISREG(st.st_mode);
+    Cookie* cookie = new Cookie{this, descriptor_, mayBlock};
     cookie_io_functions_t functions = {};
     functions.write = cookieWrite;
     functions.seek = cookieSeek;
@@ -274,6 +317,8 @@ bool OutputFile::commit() {
     } else {
         descriptor_ = -1;
     }
+    // A stop asked for while the file was written: the target stays as it was.
+    if (ok && stopRequested() != 0) ok = fail(stopReason(stopRequested()));
     if (!ok) {
         discard();
         return false;

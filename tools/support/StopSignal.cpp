@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace tools {
+
 namespace {
 
 volatile std::sig_atomic_t requested = 0;
@@ -18,9 +20,11 @@ void installStopHandler() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    // A FIFO whose reader goes away: the write fails with EPIPE and the tool says
-    // so, instead of ending silently on SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
 }
 
 int stopRequested() { return requested; }
+
+std::string stopReason(int signal) { return "stopped by signal " + std::to_string(signal); }
+
+}  // namespace tools
