@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -68,26 +67,15 @@ bool syncNotSupported(int errnoValue) {
 
 #ifdef __GLIBC__
 // Waits until a pipe, FIFO or device takes more bytes, or a stop is asked for
-// (false). The stop signals are blocked from the check of the request until
-// ppoll waits with them open, so one that comes in between still ends the wait
-// instead of being lost while write() blocks.
+// (false). The stop's own descriptor is polled too, so a signal that comes just
+// before the wait still ends it.
 bool waitWritable(int descriptor) {
-    sigset_t stops, before;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stops, &before);
-    sigset_t open = before;
-    sigdelset(&open, SIGINT);
-    sigdelset(&open, SIGTERM);
-    pollfd target = {descriptor, POLLOUT, 0};
-    int ready = 0;
+    pollfd waits[2] = {{descriptor, POLLOUT, 0}, {stopDescriptor(), POLLIN, 0}};
+    const nfds_t count = waits[1].fd >= 0 ? 2 : 1;
     while (stopRequested() == 0) {
-        ready = ::ppoll(&target, 1, nullptr, &open);
-        if (ready >= 0 || errno != EINTR) break;
+        if (::poll(waits, count, -1) >= 0 || errno != EINTR) break;
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    // An error or hang-up shows in the write() that follows, with its errno.
+    // An error or hang-up of the target shows in the write() that follows.
     return stopRequested() == 0;
 }
 
@@ -294,6 +282,7 @@ bool OutputFile::attachStream() {
 
 bool OutputFile::write(const void* data, std::size_t size) {
     if (!stream_) return fail("is not open");
+    if (const int signal = stopRequested()) return fail(stopReason(signal));
     if (size == 0) return true;
     if (std::fwrite(data, 1, size, stream_) == size) return true;
     noteFailure(errno);

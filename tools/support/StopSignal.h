@@ -16,6 +16,10 @@ namespace tools {
 void installStopHandler();
 // The signal that asked to stop (SIGINT or SIGTERM), or 0 while none has.
 int stopRequested();
+// A descriptor that turns readable once a stop was asked for (-1 before
+// installStopHandler): a wait in poll() that includes it cannot miss the signal,
+// whichever thread it was delivered to.
+int stopDescriptor();
 // The exit status for a stop by `signal`: 128 + its number, as a shell reports it.
 inline int stopExitStatus(int signal) { return 128 + signal; }
 // "stopped by signal N": the reason a step gives when a stop ended it.
