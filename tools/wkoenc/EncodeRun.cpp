@@ -117,9 +117,15 @@ void printSummary(const EncodeOptions& options, const EncodeRun& run, std::FILE*
                  options.output.c_str(), picture.width, picture.height, picture.channels,
                  picture.channels == 1 ? "" : "s", run.stream.size(),
                  run.stream.size() * 8.0 / pixels);
-    // What the intro will show, against the input.
+    // What the intro will show, against the input (left out when there is no
+    // memory to decode it: the stream is written all the same).
     Picture decoded;
-    if (decodeToPicture(run.stream, &decoded)) {
+    bool compared = false;
+    try {
+        compared = decodeToPicture(run.stream, &decoded);
+    } catch (const std::bad_alloc&) {
+    }
+    if (compared) {
         const double psnr = wkoenc::psnr(picture, decoded);
         // A 16-bit input is compared as it was read: rounded to 8 bits.
         const char* against = picture.roundedFrom16Bits ? " against the input rounded to 8 bits" : "";
