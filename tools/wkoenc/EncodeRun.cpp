@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "OutputFile.h"
 #include "PictureCompare.h"
