@@ -29,14 +29,29 @@ endfunction()
 
 # intro_discover_gtest(name [FILTER pattern] [LABELS labels...] [PROPERTIES ...]):
 # the cases of a GoogleTest program that FILTER picks (default: all) as CTest tests.
+#
+# The labels are set apart from the other properties: gtest_discover_tests hands
+# its properties on as one flat list, which would read a second label as the
+# name of a property. Once ctest has listed the cases (the name list TEST_LIST
+# names, one for each call), a file of our own labels them.
 function(intro_discover_gtest name)
   cmake_parse_arguments(D "" "FILTER" "LABELS;PROPERTIES" ${ARGN})
   if(NOT D_FILTER)
     set(D_FILTER "*")
   endif()
-  set(labels ${D_LABELS} ${INTRO_TEST_LABELS})
+  string(MAKE_C_IDENTIFIER "${name}_tests_${D_FILTER}" case_list)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "${D_FILTER}"
-                       PROPERTIES LABELS "${labels}" TIMEOUT 120 ${INTRO_TEST_PROPERTIES} ${D_PROPERTIES})
+                       TEST_LIST ${case_list}
+                       PROPERTIES TIMEOUT 120 ${INTRO_TEST_PROPERTIES} ${D_PROPERTIES})
+  set(labels ${D_LABELS} ${INTRO_TEST_LABELS})
+  if(labels)
+    set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${case_list}_labels.cmake)
+    file(WRITE ${label_file}
+      "if(NOT \"\${${case_list}}\" STREQUAL \"\")\n"
+      "  set_tests_properties(\${${case_list}} PROPERTIES LABELS \"${labels}\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+  endif()
 endfunction()
 
 # The sanitized builds' test environment (the sanitizers' options, LeakSanitizer's
