@@ -19,6 +19,11 @@ constexpr int32_t kLargestSample = 32767;
 // wider one drops more of them for fewer bits.
 constexpr int32_t kZeroBins[] = {3, 4, 5, 6, 8};
 
+// The codings that get lowered values for a slope lambda: those that some slope
+// between lambda x kNearSlope and lambda / kNearSlope chooses (lowering moves a
+// coding's point by far less than the distance between hull points).
+constexpr double kNearSlope = 0.5;
+
 // Keeps the points that some slope lambda would choose: the lower convex hull in
 // (bits, distortion), bits increasing, distortion strictly decreasing.
 std::vector<GroupCoding> lowerHull(std::vector<GroupCoding> points) {
@@ -65,6 +70,16 @@ int64_t bitsForSlope(const std::vector<std::vector<GroupCoding>>& hulls, int64_t
     int64_t total = fixedBits;
     for (size_t g = 0; g < hulls.size(); ++g) total += hulls[g][choice[g]].bits;
     return total;
+}
+
+// Whether a slope between lambda x kNearSlope and lambda / kNearSlope chooses hull
+// point i (i > 0): point i is chosen for the slopes between those of its two edges.
+bool chosenNear(const std::vector<GroupCoding>& hull, size_t i, double lambda) {
+    const double gained = hull[i - 1].distortion - hull[i].distortion;
+    if (gained < kNearSlope * lambda * double(hull[i].bits - hull[i - 1].bits)) return false;
+    if (i + 1 == hull.size()) return true;
+    const double next = hull[i].distortion - hull[i + 1].distortion;
+    return next * kNearSlope <= lambda * double(hull[i + 1].bits - hull[i].bits);
 }
 
 }  // namespace
@@ -144,21 +159,25 @@ void codingValues(const int16_t* coefficients, const float* weights, int32_t cou
 
 std::vector<GroupCoding> withLoweredValues(const std::vector<GroupCoding>& hull,
                                            const int16_t* coefficients, const float* weights,
-                                           int32_t count, double lambda) {
-    if (!(lambda > 0)) return hull;
+                                           int32_t count, const std::vector<double>& slopes) {
     std::vector<GroupCoding> points = hull;
     std::vector<int16_t> values(count);
-    for (const GroupCoding& plain : hull) {
-        if (plain.passes == 0 || plain.loweringSlope > 0) continue;
-        GroupCoding lowered = plain;
-        lowered.loweringSlope = lambda;
-        codingValues(coefficients, weights, count, lowered, values.data());
-        lowered.passes = passesNeeded(values.data(), count);
-        if (lowered.passes == 0) continue;  // the all-zero coding is there already
-        lowered.bits = groupBits(values.data(), count, lowered.passes, lowered.exponent);
-        lowered.distortion =
-            weightedError(coefficients, weights, count, values.data(), lowered.exponent);
-        points.push_back(lowered);
+    // hull[0] is the all-zero coding, with nothing to lower.
+    for (size_t i = 1; i < hull.size(); ++i) {
+        const GroupCoding& plain = hull[i];
+        if (plain.loweringSlope > 0) continue;
+        for (double lambda : slopes) {
+            if (!(lambda > 0) || !chosenNear(hull, i, lambda)) continue;
+            GroupCoding lowered = plain;
+            lowered.loweringSlope = lambda;
+            codingValues(coefficients, weights, count, lowered, values.data());
+            lowered.passes = passesNeeded(values.data(), count);
+            if (lowered.passes == 0) continue;  // the all-zero coding is there already
+            lowered.bits = groupBits(values.data(), count, lowered.passes, lowered.exponent);
+            lowered.distortion =
+                weightedError(coefficients, weights, count, values.data(), lowered.exponent);
+            points.push_back(lowered);
+        }
     }
     return lowerHull(std::move(points));
 }

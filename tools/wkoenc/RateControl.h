@@ -55,7 +55,7 @@ void codingValues(const int16_t* coefficients, const float* weights, int32_t cou
 // lowered codings take the place of the plain ones.
 std::vector<GroupCoding> withLoweredValues(const std::vector<GroupCoding>& hull,
                                            const int16_t* coefficients, const float* weights,
-                                           int32_t count, double lambda);
+                                           int32_t count, const std::vector<double>& slopes);
 
 // The least slope whose choice (chooseForSlope) fits fixedBits + the groups' bits
 // within budgetBits: the slope that the budget sets. 0 when every group's largest

@@ -1,5 +1,6 @@
 #include "RdoQuantiser.h"
 
+#include "GroupEncoder.h"
 #include "RateControl.h"
 #include "WkoTransform.h"
 
@@ -14,6 +15,7 @@ constexpr int32_t kMaxRunExponent = 30;
 // Hits replayed at most while looking for the point where the paths with and without
 // a change have the same run exponent again; in practice they meet within a few.
 constexpr int64_t kLookahead = 64;
+constexpr int32_t kSweeps = 2;
 
 // The significance scan of one pass as the group coder runs it: the run exponent k
 // and the bits written so far.
@@ -93,11 +95,10 @@ struct PassHits {
 
 int32_t magnitudeOf(int32_t v) { return v < 0 ? -v : v; }
 
-}  // namespace
-
-int32_t lowerWherePays(const int16_t* coefficients, const float* weights, int32_t count,
-                       int32_t passes, int32_t exponent, double lambda, int16_t* quantised) {
-    if (!(lambda > 0) || passes <= 0 || count <= 0) return 0;
+// One sweep over the passes in coding order; each decision sees the lowerings before
+// it in the same sweep, but not those after it.
+int32_t lowerOneSweep(const int16_t* coefficients, const float* weights, int32_t count,
+                      int32_t passes, int32_t exponent, double lambda, int16_t* quantised) {
     // The pass in which each position turns significant; `passes` for a zero.
     std::vector<int32_t> firstPass(count);
     for (int32_t i = 0; i < count; ++i)
@@ -208,4 +209,24 @@ int32_t lowerWherePays(const int16_t* coefficients, const float* weights, int32_
     return lowered;
 }
 
+}  // namespace
+
+int32_t lowerWherePays(const int16_t* coefficients, const float* weights, int32_t count,
+                       int32_t passes, int32_t exponent, double lambda, int16_t* quantised) {
+    if (!(lambda > 0) || passes <= 0 || count <= 0) return 0;
+    // A second sweep finds the values that the first one's later lowerings left
+    // isolated; more sweeps found little more on photographs.
+    int32_t lowered = 0;
+    for (int32_t sweep = 0; sweep < kSweeps; ++sweep) {
+        const int32_t more = lowerOneSweep(coefficients, weights, count, passes, exponent,
+                                           lambda, quantised);
+        if (more == 0) break;
+        lowered += more;
+        passes = passesNeeded(quantised, count);
+        if (passes == 0) break;
+    }
+    return lowered;
+}
+
 }  // namespace wkoenc
+
