@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -34,34 +35,44 @@ TEST(RateControl, HullPointsAreWhatTheDecoderGetsBackForTheirBits) {
     const std::vector<int16_t> coefficients = bandLike(count, 11, 9);
     std::vector<float> weights(count);
     for (int32_t i = 0; i < count; ++i) weights[i] = 0.5f + float(i % 3);
-    const std::vector<GroupCoding> hull = wkoenc::groupCodings(coefficients.data(), weights.data(), count);
-    ASSERT_GE(hull.size(), 4u);
-    EXPECT_EQ(hull.front().passes, 0);
-    EXPECT_EQ(hull.front().bits, 4);
-    EXPECT_EQ(hull.back().distortion, 0.0);  // exponent 0 keeps everything
-    for (size_t i = 0; i < hull.size(); ++i) {
-        const GroupCoding& c = hull[i];
-        if (i > 0) {
-            EXPECT_GT(c.bits, hull[i - 1].bits);
-            EXPECT_LT(c.distortion, hull[i - 1].distortion);
-        }
-        std::vector<int16_t> quantised(count, 0);
-        if (c.passes > 0)
-            wkoenc::quantise(coefficients.data(), count, c.exponent, c.zeroBin, quantised.data());
-        ByteSink sink;
-        ASSERT_TRUE(wkoenc::encodeGroup(quantised.data(), count, c.passes, c.exponent, sink));
-        EXPECT_EQ(sink.total, c.bits);
+    const std::vector<GroupCoding> plain = wkoenc::groupCodings(coefficients.data(), weights.data(), count);
+    // With lowered values at the slope of the hull's middle edge.
+    const size_t middle = plain.size() / 2;
+    const double slope = (plain[middle - 1].distortion - plain[middle].distortion) /
+                         double(plain[middle].bits - plain[middle - 1].bits);
+    const std::vector<GroupCoding> lowered = wkoenc::withLoweredValues(
+        plain, coefficients.data(), weights.data(), count, {slope, slope / 2});
+    ASSERT_TRUE(std::any_of(lowered.begin(), lowered.end(),
+                            [](const GroupCoding& c) { return c.loweringSlope > 0; }));
+    for (const std::vector<GroupCoding>* hull : {&plain, &lowered}) {
+        SCOPED_TRACE(hull == &plain ? "plain" : "lowered");
+        ASSERT_GE(hull->size(), 4u);
+        EXPECT_EQ(hull->front().passes, 0);
+        EXPECT_EQ(hull->front().bits, 4);
+        EXPECT_EQ(hull->back().distortion, 0.0);  // exponent 0 keeps everything
+        for (size_t i = 0; i < hull->size(); ++i) {
+            const GroupCoding& c = (*hull)[i];
+            if (i > 0) {
+                EXPECT_GT(c.bits, (*hull)[i - 1].bits);
+                EXPECT_LT(c.distortion, (*hull)[i - 1].distortion);
+            }
+            std::vector<int16_t> values(count);
+            wkoenc::codingValues(coefficients.data(), weights.data(), count, c, values.data());
+            ByteSink sink;
+            ASSERT_TRUE(wkoenc::encodeGroup(values.data(), count, c.passes, c.exponent, sink));
+            EXPECT_EQ(sink.total, c.bits);
 
-        std::vector<int16_t> decoded(count);
-        BitStream* stream = openBitStream(sink.bytes.data(), "rm", sink.total);
-        decodeGroup(decoded.data(), count, 0, stream);
-        closeBitStream(stream, nullptr);
-        double distortion = 0;
-        for (int32_t j = 0; j < count; ++j) {
-            const double e = double(coefficients[j]) - decoded[j];
-            distortion += weights[j] * e * e;
+            std::vector<int16_t> decoded(count);
+            BitStream* stream = openBitStream(sink.bytes.data(), "rm", sink.total);
+            decodeGroup(decoded.data(), count, 0, stream);
+            closeBitStream(stream, nullptr);
+            double distortion = 0;
+            for (int32_t j = 0; j < count; ++j) {
+                const double e = double(coefficients[j]) - decoded[j];
+                distortion += weights[j] * e * e;
+            }
+            EXPECT_NEAR(distortion, c.distortion, 1e-6 * (1 + distortion)) << "point " << i;
         }
-        EXPECT_NEAR(distortion, c.distortion, 1e-6 * (1 + distortion)) << "point " << i;
     }
 }
 

@@ -165,7 +165,7 @@ bool encodePicture(const Picture& picture, const EncoderSettings& settings,
     // slope falls: it is found again on the new hulls, and the lowering redone there.
     double lambda = settings.maxBytes > 0 ? slopeForBudget(hulls, header.total, budgetBits)
                                           : qualitySlope(settings.quality);
-    if (lambda > 0) {
+    if (lambda > 0 && settings.lowerValues) {
         // Lowering at half the slope too: the bits it frees let the budget's slope
         // fall, and where the quality fixes the slope some groups still gain.
         const std::vector<double> slopes = {lambda, lambda / 2};
