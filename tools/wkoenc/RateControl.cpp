@@ -18,6 +18,8 @@ constexpr int32_t kLargestSample = 32767;
 // the plain dead zone of one step; a narrower bin keeps more small coefficients, a
 // wider one drops more of them for fewer bits.
 constexpr int32_t kZeroBins[] = {3, 4, 5, 6, 8};
+// The zero bin that codings with lowered values start from as well.
+constexpr int32_t kNarrowZeroBin = 3;
 
 // The codings that get lowered values for a slope lambda: those that some slope
 // between lambda x kNearSlope and lambda / kNearSlope chooses (lowering moves a
@@ -168,15 +170,22 @@ std::vector<GroupCoding> withLoweredValues(const std::vector<GroupCoding>& hull,
         if (plain.loweringSlope > 0) continue;
         for (double lambda : slopes) {
             if (!(lambda > 0) || !chosenNear(hull, i, lambda)) continue;
-            GroupCoding lowered = plain;
-            lowered.loweringSlope = lambda;
-            codingValues(coefficients, weights, count, lowered, values.data());
-            lowered.passes = passesNeeded(values.data(), count);
-            if (lowered.passes == 0) continue;  // the all-zero coding is there already
-            lowered.bits = groupBits(values.data(), count, lowered.passes, lowered.exponent);
-            lowered.distortion =
-                weightedError(coefficients, weights, count, values.data(), lowered.exponent);
-            points.push_back(lowered);
+            // The coding's own zero bin, and the narrow one: the lowering then decides
+            // for each small value whether it is worth its bits.
+            const int32_t bins[] = {plain.zeroBin, kNarrowZeroBin};
+            const int32_t binCount = plain.exponent > 0 && plain.zeroBin != kNarrowZeroBin ? 2 : 1;
+            for (int32_t b = 0; b < binCount; ++b) {
+                GroupCoding lowered = plain;
+                lowered.zeroBin = bins[b];
+                lowered.loweringSlope = lambda;
+                codingValues(coefficients, weights, count, lowered, values.data());
+                lowered.passes = passesNeeded(values.data(), count);
+                if (lowered.passes == 0 || lowered.passes > kMaxPasses) continue;
+                lowered.bits = groupBits(values.data(), count, lowered.passes, lowered.exponent);
+                lowered.distortion =
+                    weightedError(coefficients, weights, count, values.data(), lowered.exponent);
+                points.push_back(lowered);
+            }
         }
     }
     return lowerHull(std::move(points));

@@ -161,14 +161,15 @@ bool encodePicture(const Picture& picture, const EncoderSettings& settings,
     }
 
     // The slope that the quality or the budget sets, and at it the codings with
-    // values lowered where that pays. Lowered values free bits, so under a budget the
-    // slope falls: it is found again on the new hulls, and the lowering redone there.
+    // values lowered where that pays.
     double lambda = settings.maxBytes > 0 ? slopeForBudget(hulls, header.total, budgetBits)
                                           : qualitySlope(settings.quality);
     if (lambda > 0 && settings.lowerValues) {
-        // Lowering at half the slope too: the bits it frees let the budget's slope
-        // fall, and where the quality fixes the slope some groups still gain.
-        const std::vector<double> slopes = {lambda, lambda / 2};
+        // Under a budget, lowering at half the slope too: the bits it frees let the
+        // budget's slope fall.
+        const std::vector<double> slopes =
+            settings.maxBytes > 0 ? std::vector<double>{lambda, lambda / 2}
+                                  : std::vector<double>{lambda};
         for (int32_t g = 0; g < layout.groups; ++g) {
             const int64_t start = layout.groupStart(g), count = layout.groupCount(g);
             for (int32_t c = 0; c < C; ++c) {
