@@ -164,7 +164,8 @@ TEST(Encoder, EveryBudgetIsMetDecodesAndLoweringNeverLoses) {
     struct Case {
         int32_t width, height, channels;
     };
-    const Case cases[] = {{1, 1, 1}, {7, 5, 3}, {33, 17, 1}, {64, 48, 3}, {100, 60, 3}, {90, 130, 1}};
+    const Case cases[] = {{1, 1, 1},   {7, 5, 3},    {33, 17, 1},
+                          {64, 48, 3}, {100, 60, 3}, {90, 130, 1}};
     for (const Case& c : cases) {
         const Picture picture = wkoenctest::testPicture(c.width, c.height, c.channels, 5, 10);
         EncoderSettings fine;

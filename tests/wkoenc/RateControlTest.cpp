@@ -17,25 +17,13 @@ using wkoenctest::ByteSink;
 
 using wkoenc::GroupCoding;
 
-// Coefficients like those of one detail band: mostly small, some large.
-std::vector<int16_t> bandLike(int32_t count, uint32_t seed, int32_t scale) {
-    std::vector<int16_t> v(count);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t h = wkoenctest::hash32(uint32_t(i) * 747796405U + seed);
-        const double u = (h % 100000 + 0.5) / 100000.0;
-        const double magnitude = -std::log(u) * scale;  // exponential magnitudes
-        v[i] = int16_t((h >> 20) & 1 ? magnitude : -magnitude);
-    }
-    return v;
-}
-
-
 TEST(RateControl, HullPointsAreWhatTheDecoderGetsBackForTheirBits) {
     const int32_t count = 3000;
-    const std::vector<int16_t> coefficients = bandLike(count, 11, 9);
+    const std::vector<int16_t> coefficients = wkoenctest::bandLike(count, 11, 9);
     std::vector<float> weights(count);
     for (int32_t i = 0; i < count; ++i) weights[i] = 0.5f + float(i % 3);
-    const std::vector<GroupCoding> plain = wkoenc::groupCodings(coefficients.data(), weights.data(), count);
+    const std::vector<GroupCoding> plain =
+        wkoenc::groupCodings(coefficients.data(), weights.data(), count);
     // With lowered values at the slope of the hull's middle edge.
     const size_t middle = plain.size() / 2;
     const double slope = (plain[middle - 1].distortion - plain[middle].distortion) /
@@ -80,7 +68,7 @@ TEST(RateControl, BudgetChoiceFitsIsSaturatedAndBeatsEverySlopeThatFits) {
     std::vector<std::vector<GroupCoding>> hulls;
     for (uint32_t g = 0; g < 6; ++g) {
         const int32_t count = 500 << (g % 3);
-        const std::vector<int16_t> c = bandLike(count, g, 2 + 6 * int32_t(g));
+        const std::vector<int16_t> c = wkoenctest::bandLike(count, g, 2 + 6 * int32_t(g));
         const std::vector<float> weights(count, 1.0f + float(g));
         hulls.push_back(wkoenc::groupCodings(c.data(), weights.data(), count));
     }

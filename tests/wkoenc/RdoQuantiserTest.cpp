@@ -63,8 +63,8 @@ TEST(Lowering, KnownChoicesAgreeWithTheCodersExactBits) {
         const int32_t magnitude = values[c.candidate];
 
         std::vector<int16_t> result = values;
-        const int32_t lowered =
-            lowerWherePays(values.data(), weights.data(), count, passes, 0, c.lambda, result.data());
+        const int32_t lowered = lowerWherePays(values.data(), weights.data(), count, passes, 0,
+                                               c.lambda, result.data());
 
         std::vector<int16_t> expected = values;
         if (c.lowered) expected[c.candidate] = int16_t(magnitude - 1);
@@ -79,18 +79,6 @@ TEST(Lowering, KnownChoicesAgreeWithTheCodersExactBits) {
         EXPECT_EQ(c.lowered, c.candidateWeight * 1.0 < c.lambda * double(saved))
             << "exact bits saved: " << saved;
     }
-}
-
-// Like one detail band: mostly small values, some large, runs of zeros.
-std::vector<int16_t> bandLike(int32_t count, uint32_t seed, double scale) {
-    std::vector<int16_t> v(count);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t h = wkoenctest::hash32(uint32_t(i) * 2654435761U + seed);
-        const double u = (h % 100000 + 0.5) / 100000.0;
-        const double magnitude = -std::log(u) * scale;
-        v[i] = int16_t((h >> 20) & 1 ? magnitude : -magnitude);
-    }
-    return v;
 }
 
 double lagrangian(const std::vector<int16_t>& coefficients, const std::vector<float>& weights,
@@ -114,7 +102,7 @@ TEST(Lowering, NeverRaisesRatePlusLambdaTimesDistortionOnBandLikeGroups) {
                     SCOPED_TRACE(testing::Message() << "seed " << seed << " scale " << scale
                                                     << " exponent " << exponent << " lambda "
                                                     << lambdaPerStep);
-                    const std::vector<int16_t> c = bandLike(count, seed, scale * (1 << exponent));
+                    const std::vector<int16_t> c = wkoenctest::bandLike(count, seed, scale * (1 << exponent));
                     std::vector<float> weights(count);
                     for (int32_t i = 0; i < count; ++i) weights[i] = 0.5f + float(i % 5) / 4;
                     // A slope in units of the squared step, so that every exponent sees

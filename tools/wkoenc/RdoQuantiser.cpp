@@ -124,8 +124,9 @@ int32_t lowerOneSweep(const int16_t* coefficients, const float* weights, int32_t
         int64_t nextRemaining = 0;
         for (int64_t m = 0; m < remaining; ++m) {
             const int32_t f = firstPass[members[m]];
-            if (f == pass) hits.index.push_back(m);
-            else {
+            if (f == pass) {
+                hits.index.push_back(m);
+            } else {
                 if (f == pass + 1) next.index.push_back(nextRemaining);
                 ++nextRemaining;
             }
@@ -153,7 +154,7 @@ int32_t lowerOneSweep(const int16_t* coefficients, const float* weights, int32_t
         const int32_t power = 1 << (passes - pass - 1);
         Scan kept{startK, 0};  // the scan up to the last hit that stays
         int64_t carried = 0;   // positions between that hit and the gap of hit j
-        std::size_t q = 0;          // the first planned hit of the next pass after hit j
+        std::size_t q = 0;     // the first planned hit of the next pass after hit j
         for (int64_t j = 0; j < n; ++j) {
             const int64_t gap = carried + hits.gaps[j];
             const int32_t position = members[hits.index[j]];
@@ -163,8 +164,9 @@ int32_t lowerOneSweep(const int16_t* coefficients, const float* weights, int32_t
                 codeHit(with, gap);
                 const bool nextHit = j + 1 < n;
                 int64_t saved =
-                    nextHit ? -extraBits(with, without, hits.gaps[j + 1], gap + 1 + hits.gaps[j + 1],
-                                         true, hits.gaps.data() + j + 2, n - j - 2, hits.tail)
+                    nextHit ? -extraBits(with, without, hits.gaps[j + 1],
+                                         gap + 1 + hits.gaps[j + 1], true,
+                                         hits.gaps.data() + j + 2, n - j - 2, hits.tail)
                             : -extraBits(with, without, hits.tail, gap + 1 + hits.tail, false,
                                          nullptr, 0, 0);
                 if (hasNextPass) {
