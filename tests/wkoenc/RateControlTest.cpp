@@ -13,13 +13,13 @@
 
 namespace {
 
-using wkoenctest::ByteSink;
+using wkoencTest::ByteSink;
 
 using wkoenc::GroupCoding;
 
 TEST(RateControl, HullPointsAreWhatTheDecoderGetsBackForTheirBits) {
     const int32_t count = 3000;
-    const std::vector<int16_t> coefficients = wkoenctest::bandLike(count, 11, 9);
+    const std::vector<int16_t> coefficients = wkoencTest::bandLike(count, 11, 9);
     std::vector<float> weights(count);
     for (int32_t i = 0; i < count; ++i) weights[i] = 0.5f + float(i % 3);
     const std::vector<GroupCoding> plain =
@@ -68,7 +68,7 @@ TEST(RateControl, BudgetChoiceFitsIsSaturatedAndBeatsEverySlopeThatFits) {
     std::vector<std::vector<GroupCoding>> hulls;
     for (uint32_t g = 0; g < 6; ++g) {
         const int32_t count = 500 << (g % 3);
-        const std::vector<int16_t> c = wkoenctest::bandLike(count, g, 2 + 6 * int32_t(g));
+        const std::vector<int16_t> c = wkoencTest::bandLike(count, g, 2 + 6 * int32_t(g));
         const std::vector<float> weights(count, 1.0f + float(g));
         hulls.push_back(wkoenc::groupCodings(c.data(), weights.data(), count));
     }

@@ -102,7 +102,7 @@ TEST(Lowering, NeverRaisesRatePlusLambdaTimesDistortionOnBandLikeGroups) {
                     SCOPED_TRACE(testing::Message() << "seed " << seed << " scale " << scale
                                                     << " exponent " << exponent << " lambda "
                                                     << lambdaPerStep);
-                    const std::vector<int16_t> c = wkoenctest::bandLike(count, seed, scale * (1 << exponent));
+                    const std::vector<int16_t> c = wkoencTest::bandLike(count, seed, scale * (1 << exponent));
                     std::vector<float> weights(count);
                     for (int32_t i = 0; i < count; ++i) weights[i] = 0.5f + float(i % 5) / 4;
                     // A slope in units of the squared step, so that every exponent sees

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace wkoenctest {
+namespace wkoencTest {
 
 inline uint32_t hash32(uint32_t x) {
     x ^= x >> 16;
@@ -73,4 +73,4 @@ public:
     int32_t total = 0;
 };
 
-}  // namespace wkoenctest
+}  // namespace wkoencTest
