@@ -6,7 +6,9 @@
 // these points, and then picks one point per group for a common slope lambda: the
 // choice that minimises distortion + lambda x bits over the whole picture. For a size
 // budget, lambda is searched, and the bits left under the budget are spent on the
-// upgrades that buy the most distortion per bit.
+// upgrades that buy the most distortion per bit. Once lambda is known, the codings
+// near it are added again with values lowered where that pays at lambda
+// (withLoweredValues), and the choice is made on these hulls.
 #pragma once
 
 #include <cstdint>
