@@ -12,6 +12,7 @@
 #include "PictureCompare.h"
 #include "PngFile.h"
 #include "Scenes.h"
+#include "StopSignal.h"
 #include "ToolMessages.h"
 #include "WkoEncoder.h"
 
@@ -89,27 +90,20 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(tools::kExitCodesHelpWithoutInput, stdout);
-            return tools::kExitDone;
+            return tools::finishStandardOutput(kTool, tools::kExitDone);
         } else if (arg == "--preview") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "genpictures: --preview needs a directory\n%s", kUsage);
-                return tools::kExitUsage;
-            }
+            if (i + 1 >= argc) return tools::usageError(kTool, "--preview needs a directory");
             preview = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "genpictures: unknown option %s\n%s", arg.c_str(), kUsage);
-            return tools::kExitUsage;
+            return tools::usageError(kTool, "unknown option " + arg);
         } else if (!directory.empty()) {
-            std::fprintf(stderr, "genpictures: one output directory only\n%s", kUsage);
-            return tools::kExitUsage;
+            return tools::usageError(kTool, "one output directory only");
         } else {
             directory = arg;
         }
     }
-    if (directory.empty()) {
-        std::fprintf(stderr, "genpictures: needs an output directory\n%s", kUsage);
-        return tools::kExitUsage;
-    }
+    if (directory.empty()) return tools::usageError(kTool, "needs an output directory");
+    tools::installStopHandler();
     const wkoenc::Picture panorama = genpictures::renderBackground(512, 256, kSupersampling);
     // The sizes the pictures have long had in the intro (quality 75, 75 and 65 with
     // plain rounding): a better encoder spends them on quality, not on fewer bytes.
@@ -120,6 +114,6 @@ int main(int argc, char** argv) {
         {"environment", genpictures::renderEnvironment(256, kSupersampling), 7294},
     };
     for (const Output& out : outputs)
-        if (!writeAll(directory, preview, out)) return tools::kExitFailed;
-    return tools::kExitDone;
+        if (!writeAll(directory, preview, out)) return tools::failureStatus();
+    return tools::finishStandardOutput(kTool, tools::kExitDone);
 }
