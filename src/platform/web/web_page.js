@@ -17,6 +17,10 @@
 //                        browser runs them
 //   step=MS              the counter advances MS milliseconds per frame instead of
 //                        following the clock (a fixed time step, as tools/capture uses)
+//   capturestep=1        the counter gives the intro's timer the capture tool's own
+//                        delta for every frame, bit for bit, so that frame n is the
+//                        tool's frame n (capture_step_clock.h); the pace is then
+//                        as fast as the browser runs, unless pace= says otherwise
 //   batching=0           our GL layer draws every batch on its own
 //   capture=N,M,...      keep the pixels of these frames (introPage.captures[N])
 //   stopAt=N             press Escape after frame N
@@ -29,8 +33,10 @@ Module.introPage = (function () {
     return (text || '').split(',').filter(function (s) { return s !== ''; }).map(Number);
   }
   var page = {
-    pace: query.get('pace') === 'timeout' ? 'timeout' : 'frame',
+    pace: query.get('pace') === 'timeout' || (query.get('capturestep') === '1' && !query.has('pace'))
+      ? 'timeout' : 'frame',
     fixedStepMs: Math.max(0, parseFloat(query.get('step')) || 0),
+    captureStep: query.get('capturestep') === '1',
     batching: query.get('batching') !== '0',
     captureFrames: numberList(query.get('capture')),
     stopAt: query.has('stopAt') ? parseInt(query.get('stopAt'), 10) : -1,
