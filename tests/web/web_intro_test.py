@@ -245,14 +245,29 @@ def native_module_rms(module, seconds):
     return math.sqrt(sum(s * s for s in buffer) / (2 * frames)) / 32768.0
 
 
-def audio_after_ok(options):
-    with Page(options.dist) as page:
+# The two ways sound reaches the output: the page's AudioWorklet where the
+# browser has one, its ScriptProcessor where not (a browser made to lack it).
+AUDIO_PATHS = {
+    'worklet': None,
+    'script-processor': 'delete window.AudioWorkletNode;',
+}
+
+
+def check_audio_path(page, path):
+    page.wait_for('introPage.audio.path !== null', 30, 'the audio output connected')
+    used = page.js('return introPage.audio.path')
+    check(used == path, 'sound goes through the %s, not the %s' % (used, path))
+
+
+def audio_after_ok(options, path='worklet'):
+    with Page(options.dist, before_page=AUDIO_PATHS[path]) as page:
         page.wait_for_dialog()
         time.sleep(1.0)
         before = page.js('return [introPage.audio.context !== null, introPage.audio.tap.frames]')
         check(before == [False, 0], 'sound before OK: %s' % before)
         page.click_item(0)
         page.wait_for('introPage.audio.tap.frames >= 4 * 44100', 60, 'four seconds of sound')
+        check_audio_path(page, path)
         played = page.js('return [introPage.audio.tap.frames, introPage.audio.rms(),'
                          ' introPage.audio.context.sampleRate, introPage.audio.context.state]')
     frames, web_rms, rate, state = played
@@ -262,12 +277,13 @@ def audio_after_ok(options):
     check(abs(web_rms - native) <= 0.02 * native, 'the level %.4f is not the module\'s %.4f' % (web_rms, native))
 
 
-def audio_starts_again_after_stop(options):
+def audio_starts_again_after_stop(options, path='worklet'):
     # The page's stop and start, as modStopSong and a later modStartSong call them.
-    with Page(options.dist) as page:
+    with Page(options.dist, before_page=AUDIO_PATHS[path]) as page:
         page.wait_for_dialog()
         page.click_item(0)
         page.wait_for('introPage.audio.tap.frames >= 44100', 60, 'a second of sound')
+        check_audio_path(page, path)
         page.js('introPage.audio.stop()')
         time.sleep(0.3)  # a request already under way may still finish
         stopped = page.js('return introPage.audio.tap.frames')
@@ -395,6 +411,9 @@ CASES = {
     'TextLinesAppearAtTheirTimes': text_lines_appear,
     'AudioAfterOkAtModuleLevel': audio_after_ok,
     'AudioStartsAgainAfterStop': audio_starts_again_after_stop,
+    'AudioAfterOkThroughScriptProcessor': lambda options: audio_after_ok(options, 'script-processor'),
+    'AudioStartsAgainAfterStopThroughScriptProcessor':
+        lambda options: audio_starts_again_after_stop(options, 'script-processor'),
     'EscapeEndsRun': escape_ends_run,
     'CancelEndsBeforeAnyCanvas': cancel_ends_before_canvas,
     'EscapeInDialogCancels': escape_in_dialog_cancels,
