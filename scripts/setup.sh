@@ -58,8 +58,9 @@ fi
 if [ "${1:-}" = "web" ]; then
     shift
     packages=(
-        # building: the compiler, its optimiser, apt-get source's unpacker
-        cmake make emscripten binaryen dpkg-dev
+        # building: the compiler, its optimiser, apt-get source's unpacker, the
+        # compressor of the precompressed copies (gzip is essential already)
+        cmake make emscripten binaryen dpkg-dev brotli
         # tests: headless Chromium driven through WebDriver, native comparisons
         chromium chromium-driver python3-selenium
     )

@@ -564,4 +564,14 @@ Module.introPage = (function () {
 })();
 
 Module.print = function (text) { console.log(text); };
-Module.printErr = function (text) { console.warn(text); };
+// The GL emulation announces itself as it starts ("using emscripten GL
+// emulation", "... immediate mode emulation", "... unsafe opts"): notes for the
+// program's developers, who chose it, not warnings for a visitor. They go to the
+// page log; anything else the runtime says still goes to the console.
+Module.printErr = function (text) {
+  if (/^WARNING: using emscripten GL /.test(String(text))) {
+    Module.introPage.log.push('runtime: ' + text);
+  } else {
+    console.warn(text);
+  }
+};
