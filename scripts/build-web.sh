@@ -4,13 +4,13 @@
 # Installs what is missing (emscripten, binaryen, dpkg-dev: scripts/setup.sh web),
 # builds libxmp for emscripten from Debian's source package, then the intro with
 # INTRO_PLATFORM=web, and writes dist/web/: index.html, intro.js and intro.wasm,
-# three static files that any web server can serve (scripts/serve-web.sh).
+# and the page's icon.png: static files that any web server can serve (scripts/serve-web.sh).
 #
 #   scripts/build-web.sh
 #   scripts/build-web.sh --deps              only libxmp (for a cache)
 #   BUILD_ROOT=/tmp/b scripts/build-web.sh   build folders under /tmp/b, not the tree
 #   WEB_DEPS=/some/cache scripts/build-web.sh   where libxmp is built and kept
-#   WEB_DIST=/some/folder scripts/build-web.sh  where the three files go
+#   WEB_DIST=/some/folder scripts/build-web.sh  where the files go
 #   WEB_WERROR=1 scripts/build-web.sh        warnings in our code fail the build
 #
 # Folders: build-web/intro (the CMake build), build-web/deps (libxmp's source and
@@ -159,11 +159,11 @@ emcmake cmake -S "$root" -B "$intro_build" -DCMAKE_BUILD_TYPE=Release -DINTRO_PL
 }
 cmake --build "$intro_build" -j "$jobs" --target intro
 
-# The three files, written beside the target and renamed into place, so that a
-# server never hands out half a build.
+# The page, its icon and the program, written beside the target and renamed into
+# place, so that a server never hands out half a build.
 mkdir -p "$dist"
-for file in index.html intro.js intro.wasm; do
+for file in index.html icon.png intro.js intro.wasm; do
     cp "$intro_build/web/$file" "$dist/.$file.tmp"
     mv "$dist/.$file.tmp" "$dist/$file"
 done
-say "wrote $dist (index.html, intro.js, intro.wasm); serve it with scripts/serve-web.sh"
+say "wrote $dist (index.html, icon.png, intro.js, intro.wasm); serve it with scripts/serve-web.sh"
