@@ -21,8 +21,9 @@ def screenshot(page, options, name):
         return None
     os.makedirs(options.screenshots, exist_ok=True)
     path = os.path.join(options.screenshots, '%s-%s.png' % (options.engine, name))
-    page.screenshot(path + '.tmp')
-    os.replace(path + '.tmp', path)
+    partial = path[:-len('.png')] + '.partial.png'
+    page.screenshot(partial)
+    os.replace(partial, path)
     print('screenshot: %s' % path)
     return path
 

@@ -6,8 +6,11 @@ import time
 
 from case_support import canvas_box, check, open_page, screenshot
 
-# Window sizes in CSS pixels; 'phone' is webpage.PHONE (touch in Chromium).
-SIZES = {'1280x1024': (1280, 1024), '800x600': (800, 600), 'Phone': None, 'Tiny': (400, 300)}
+# Window sizes in CSS pixels (None: webpage.PHONE, with touch in Chromium), and
+# whether the dialog's controls must scroll there: only where the window is
+# smaller than the dialog.
+SIZES = {'1280x1024': ((1280, 1024), False), '800x600': ((800, 600), False), 'Phone': (None, False),
+         'Tiny': ((400, 300), True)}
 # What each size turns into for the resize check: a smaller window, a larger
 # one, a phone turned on its side.
 RESIZED = {'1280x1024': (800, 600), '800x600': (1280, 1024), 'Phone': (844, 390)}
@@ -16,7 +19,7 @@ MODE_1024 = 3  # the "1024x768" radio button
 
 
 def page_at(options, size_name, query='', **kwargs):
-    size = SIZES[size_name]
+    size = SIZES[size_name][0]
     if size is None:
         return open_page(options, query, phone=True, **kwargs)
     return open_page(options, query, size=size, **kwargs)
@@ -65,11 +68,9 @@ def dialog_fits(options, size_name):
         check(placed['start'] == [0, 0], 'the dialog opens scrolled to %s, not at its top' % placed['start'])
         check(not placed['unreachable'], 'controls %s cannot be scrolled into sight' % placed['unreachable'])
         check(placed['page'] == [0, 0], 'the page itself scrolled to %s' % placed['page'])
-        # The controls scroll only where the window is smaller than the dialog.
-        natural = page.js("var c = document.querySelector('#options-dialog .controls').getBoundingClientRect();"
-                          " return [c.width, c.height]")
-        check(placed['scrolls'] == (natural[0] + 16 > vw or natural[1] + 40 > vh),
-              'the dialog scrolls: %s, with controls of %s in %s' % (placed['scrolls'], natural, placed['viewport']))
+        must_scroll = SIZES[size_name][1]
+        check(placed['scrolls'] == must_scroll, 'the dialog %s in %s' % (
+            'does not scroll' if must_scroll else 'scrolls', placed['viewport']))
         screenshot(page, options, 'dialog-' + size_name.lower())
         # And it works at this size: a choice, then OK.
         choose(page, MODE_1024)
@@ -139,8 +140,8 @@ def run_fits(options, size_name):
 
 def crisp_on_high_dpi(options):
     # Two device pixels a CSS pixel: a 640 x 480 run in a large window shows
-    # each of its pixels as 2 x 2 device pixels, unsmoothed; a 1024 x 768 run
-    # scaled down to 800 x 600 is smoothed, on whole device pixels.
+    # each of its pixels as 2 x 2 device pixels, unsmoothed; scaled down in a
+    # 600 x 500 window, it is smoothed, on whole device pixels.
     with open_page(options, size=(1280, 1024), scale=2) as page:
         page.wait_for_dialog()
         page.click_item(0)
@@ -149,9 +150,9 @@ def crisp_on_high_dpi(options):
         check(box['ratio'] == 2, 'the device pixel ratio is %s, not 2' % box['ratio'])
         check(box['pixelated'] and box['width'] == 640, 'not shown 1:2 unsmoothed: %s' % box)
         screenshot(page, options, 'run-high-dpi')
-        page.resize(800, 600)
-        page.wait_for('window.innerWidth === 800', 30, 'the resize')
-        box = wait_fitted(page, (640, 480), 'resized to 800x600')
+        page.resize(600, 500)
+        page.wait_for('window.innerWidth === 600', 30, 'the resize')
+        box = wait_fitted(page, (640, 480), 'resized to 600x500')
         device = [box['width'] * 2, box['height'] * 2]
         check(not box['pixelated'] and all(abs(d - round(d)) < 1e-6 for d in device),
               'scaled down: %s device pixels, pixelated %s' % (device, box['pixelated']))

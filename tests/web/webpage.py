@@ -79,7 +79,7 @@ class Page:
         self.query = query
         self.size = (PHONE['width'], PHONE['height']) if phone else tuple(size)
         self.phone = phone
-        self.scale = PHONE['scale'] if phone else scale
+        self.scale = PHONE['scale'] if phone and self.engine == 'chromium' else scale
         self.webgl = webgl
         scripts = list(head_scripts) + ([before_page] if before_page else [])
         self.served = page_server.Served(dist, scripts, missing, truncated)
@@ -219,10 +219,12 @@ class SeleniumPage(Page):
         self.driver.find_element(By.CSS_SELECTOR, selector).click()
 
     def press(self, key, shift=False):
+        # Down and up as separate actions: a modifier held over send_keys is lost
+        # in WebKitWebDriver.
         chain = ActionChains(self.driver)
         if shift:
             chain.key_down(Keys.SHIFT)
-        chain.send_keys(SELENIUM_KEYS[key])
+        chain.key_down(SELENIUM_KEYS[key]).key_up(SELENIUM_KEYS[key])
         if shift:
             chain.key_up(Keys.SHIFT)
         chain.perform()
@@ -321,6 +323,9 @@ class WebKitPage(SeleniumPage):
             outer = self.driver.get_window_size()
             self.driver.set_window_size(outer['width'] + width - inner[0], outer['height'] + height - inner[1])
         inner = self.viewport()
+        if inner[0] > width or inner[1] > height:
+            raise Skip('webkit: MiniBrowser\'s window has no viewport smaller than %dx%d here (%dx%d asked)'
+                       % (inner[0], inner[1], width, height))
         if inner != [width, height]:
             raise AssertionError('WebKit: the viewport is %s, not %dx%d' % (inner, width, height))
 
@@ -350,6 +355,10 @@ class FirefoxPage(Page):
             'webgl.force-enabled': bool(self.webgl), 'webgl.disabled': not self.webgl,
             # Sound may start after the user's OK, as in any browser (not on a "muted" tab).
             'media.autoplay.default': 0,
+            # This machine has no sound server: Firefox's stand-in output, which
+            # consumes samples at the context's rate (as Chromium's headless output
+            # does), instead of a context that never leaves "suspended".
+            'media.cubeb.force_mock_context': True,
         }
         if self.scale != 1:
             prefs['layout.css.devPixelsPerPx'] = str(self.scale)
@@ -391,7 +400,7 @@ class FirefoxPage(Page):
         self._call('click', selector=selector)
 
     def press(self, key, shift=False):
-        self._call('key', key={'Space': 'Space'}.get(key, key), shift=shift)
+        self._call('key', key={'Space': ' '}.get(key, key), shift=shift)  # WebDriver BiDi's names
 
     def screenshot(self, path):
         self._call('screenshot', path=os.path.abspath(path))

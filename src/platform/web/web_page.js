@@ -418,6 +418,11 @@ Module.introPage = (function () {
       box.onkeydown = function (event) {
         var keys = {Tab: 9, Enter: 13, Escape: 27, ' ': 32, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40};
         var code = keys[event.key];
+        // Some engines name a key "Unidentified" (WebKitGTK's Shift+Tab, when
+        // synthesised): its key code still says which it is.
+        if (code === undefined && event.key === 'Unidentified' && [9, 13, 27, 32, 37, 38, 39, 40].indexOf(event.keyCode) >= 0) {
+          code = event.keyCode;
+        }
         if (code === undefined || event.ctrlKey || event.altKey || event.metaKey) return;
         event.preventDefault();
         event.stopPropagation();
