@@ -4,14 +4,15 @@
 # Installs what is missing (emscripten, binaryen, dpkg-dev: scripts/setup.sh web),
 # builds libxmp for emscripten from Debian's source package, then the intro with
 # INTRO_PLATFORM=web, and writes dist/web/: index.html, intro.js and intro.wasm,
-# three static files that any web server can serve (scripts/serve-web.sh), each
-# with precompressed copies (.gz, .br) beside it for servers that can send them.
+# and the page's icon.png: static files that any web server can serve
+# (scripts/serve-web.sh), the text ones and the program with precompressed copies
+# (.gz, .br) beside them for servers that can send those.
 #
 #   scripts/build-web.sh
 #   scripts/build-web.sh --deps              only libxmp (for a cache)
 #   BUILD_ROOT=/tmp/b scripts/build-web.sh   build folders under /tmp/b, not the tree
 #   WEB_DEPS=/some/cache scripts/build-web.sh   where libxmp is built and kept
-#   WEB_DIST=/some/folder scripts/build-web.sh  where the three files go
+#   WEB_DIST=/some/folder scripts/build-web.sh  where the files go
 #   WEB_WERROR=1 scripts/build-web.sh        warnings in our code fail the build
 #
 # Folders: build-web/intro (the CMake build), build-web/deps (libxmp's source and
@@ -160,18 +161,20 @@ emcmake cmake -S "$root" -B "$intro_build" -DCMAKE_BUILD_TYPE=Release -DINTRO_PL
 }
 cmake --build "$intro_build" -j "$jobs" --target intro
 
-# The files, written beside the target and renamed into place, so that a server
-# never hands out half a build; then a precompressed copy of each (.gz, and .br
-# with Debian's brotli) for servers that send those (scripts/serve-web.sh does),
-# each written after its file, so that it is never older than the file. Without
-# brotli an older .br of ours would be stale: it goes.
-dist_files=(index.html intro.js intro.wasm)
+# The page, its icon and the program, written beside the target and renamed into
+# place, so that a server never hands out half a build; then a precompressed copy
+# of each but the icon (a PNG is compressed already): .gz, and .br with Debian's
+# brotli, for servers that send those (scripts/serve-web.sh does), each written
+# after its file, so that it is never older than the file. Without brotli an
+# older .br of ours would be stale: it goes.
+dist_files=(index.html icon.png intro.js intro.wasm)
+compressed_files=(index.html intro.js intro.wasm)
 mkdir -p "$dist"
 for file in "${dist_files[@]}"; do
     cp "$intro_build/web/$file" "$dist/.$file.tmp"
     mv "$dist/.$file.tmp" "$dist/$file"
 done
-for file in "${dist_files[@]}"; do
+for file in "${compressed_files[@]}"; do
     gzip -9 -n -c "$dist/$file" >"$dist/.$file.gz.tmp"
     mv "$dist/.$file.gz.tmp" "$dist/$file.gz"
     if command -v brotli >/dev/null; then

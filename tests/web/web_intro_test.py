@@ -1,12 +1,16 @@
 #!/usr/bin/python3
-"""End-to-end tests of the web build in headless Chromium.
+"""End-to-end tests of the web build in three browser engines (webpage.py).
 
-    web_intro_test.py --dist DIR [--capture TOOL] [--module FILE] CASE
+    web_intro_test.py --dist DIR --engine ENGINE [--capture TOOL] [--module FILE]
+                      [--screenshots FOLDER] CASE
 
-runs one case (CTest runs each as Web.<CASE>). DIR holds index.html, intro.js and
-intro.wasm; TOOL is the native capture tool (tools/capture), whose OSMesa frames
-the browser's must match; FILE is the intro's XM module, rendered by the system's
-libxmp for the expected sound level. Exit status 0 passed, 1 failed.
+runs one case in one engine (CTest runs each as Web.<Engine>.<CASE>). DIR holds
+the page, intro.js and intro.wasm; TOOL is the native capture tool
+(tools/capture), whose OSMesa frames the browser's must match; FILE is the
+intro's XM module, rendered by the system's libxmp for the expected sound level;
+FOLDER receives the screenshots that cases take. Exit status 0 passed, 1
+failed, 77 skipped: the engine cannot do what the case needs here (the reason
+is printed).
 """
 import argparse
 import concurrent.futures
@@ -20,8 +24,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import failure_cases  # noqa: E402
+import layout_cases  # noqa: E402
 import webpage  # noqa: E402
-from webpage import KEYS, STEP_MS, Page, read_png, rmse_percent, write_png  # noqa: E402
+from case_support import check, open_page, screenshot, start_run  # noqa: E402
+from pictures import write_png  # noqa: E402
+from webpage import STEP_MS, read_png, rmse_percent  # noqa: E402
+
+SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
 
 # The template's 21 controls in its order: kind and caption.
 TEMPLATE = [
@@ -36,7 +46,7 @@ TEMPLATE = [
 # The capture tool's frames against the browser's, drawn with the very same
 # deltas (capturestep=1): what is left is how the rasterisers differ (edges,
 # texture filtering, blending rounding, the glyphs' sharpness). Measured per
-# frame in the tables of the README's web section; the tolerance is the largest
+# frame and engine in the README's web section; the tolerance is the largest
 # measured difference with a margin of about half again.
 NATIVE_FRAMES = [0, 1, 600, 720, 1800, 4200]
 FRAME_TOLERANCE_PERCENT = 0.6
@@ -47,11 +57,6 @@ FIXED = 'pace=timeout&step=%r' % STEP_MS
 
 # Frame n is the capture tool's frame n.
 CAPTURE_STEP = 'capturestep=1'
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def native_frame(tool, frame, size='640x480'):
@@ -70,35 +75,35 @@ def native_frames(tool, frames):
         return list(pool.map(lambda f: native_frame(tool, f), frames))
 
 
-def keep_pictures(name, picture):
-    """Writes a compared picture to $INTRO_WEB_FRAMES_DIR (when set) for looking at."""
-    folder = os.environ.get('INTRO_WEB_FRAMES_DIR')
-    if folder:
-        os.makedirs(folder, exist_ok=True)
-        write_png(os.path.join(folder, name + '.png'), picture)
-
-
-def start_run(page):
-    page.wait_for_dialog()
-    page.click_item(0)  # OK with nothing picked
-    page.wait_for("introPage.state === 'running'", 30, 'the canvas after OK')
+def keep_picture(options, name, picture):
+    """Keeps a compared frame as <screenshots>/<engine>-<name>.png (when asked)."""
+    if options.screenshots:
+        os.makedirs(options.screenshots, exist_ok=True)
+        write_png(os.path.join(options.screenshots, '%s-%s.png' % (options.engine, name)), picture)
 
 
 # ---- the cases
 
 
 def page_loads(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         check(page.js("return document.querySelector('#options-dialog .caption').textContent") == 'Options',
               'the dialog is captioned "Options"')
         check(page.js("return document.getElementById('canvas').hidden"), 'no canvas before OK')
-        errors = page.console_errors()
-        check(not errors, 'console errors: %s' % errors)
+        screenshot(page, options, 'dialog')
+        # The page's icon, as the desktop entry's: linked, served, a picture.
+        icon = page.js("""var link = document.querySelector('link[rel~="icon"]');
+            return link ? [link.getAttribute('href'), link.type] : null""")
+        check(icon == ['icon.png', 'image/png'], 'the page links no PNG icon: %s' % icon)
+        page.wait_for("(function () { var i = new Image(); i.src = 'icon.png'; window.__icon = i; return true; })()"
+                      " && window.__icon.complete", 20, 'the icon')
+        size = page.js('return [window.__icon.naturalWidth, window.__icon.naturalHeight]')
+        check(size == [128, 128], 'the icon is %s, not a 128 x 128 picture' % size)
 
 
 def dialog_shows_template_controls(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         shown = page.js("""
             return Array.from(document.querySelectorAll('#options-dialog [data-item]')).map(function (e) {
@@ -130,36 +135,35 @@ def dialog_shows_template_controls(options):
 
 
 def dialog_keyboard(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         check(page.focused_item() == 0, 'OK has the first focus, not control %d' % page.focused_item())
-        page.press(KEYS.TAB)
+        page.press('Tab')
         check(page.focused_item() == 1, 'Tab enters the resolution group at its first button')
-        page.press(KEYS.ARROW_RIGHT)
+        page.press('ArrowRight')
         check(page.focused_item() == 2 and page.checked_items() == [2], 'Right selects 800x600')
-        page.press(KEYS.ARROW_RIGHT)
-        page.press(KEYS.ARROW_RIGHT)
+        page.press('ArrowRight')
+        page.press('ArrowRight')
         check(page.focused_item() == 1 and page.checked_items() == [1], 'the arrows wrap within the group')
-        page.press(KEYS.TAB)
-        page.press(KEYS.TAB)
+        page.press('Tab')
+        page.press('Tab')
         check(page.focused_item() == 6, 'Tab goes on in template order (to Fullscreen)')
-        page.press(KEYS.SPACE)
+        page.press('Space')
         check(page.checked_items() == [1, 6], 'Space ticks the check box')
-        page.press(KEYS.SPACE)
+        page.press('Space')
         check(page.checked_items() == [1], 'Space clears it again')
-        ActionChains = webpage.ActionChains
-        ActionChains(page.driver).key_down(KEYS.SHIFT).send_keys(KEYS.TAB).key_up(KEYS.SHIFT).perform()
+        page.press('Tab', shift=True)
         check(page.focused_item() == 4, 'Shift+Tab goes back to the colour group')
         page.click_item(3)
         check(page.checked_items() == [3], 'a click selects 1024x768')
-        page.press(KEYS.ENTER)
-        page.wait_for("introPage.state === 'running'", 30, 'the canvas after Enter')
+        page.press('Enter')
+        page.wait_for_running()
         size = page.js("var c = document.getElementById('canvas'); return [c.width, c.height]")
         check(size == [1024, 768], 'Enter runs with the chosen 1024 x 768, not %s' % size)
 
 
 def ok_with_nothing_picked(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         start_run(page)
         size = page.js("var c = document.getElementById('canvas');"
                        " return [c.width, c.height, c.clientWidth, c.clientHeight, c.hidden]")
@@ -172,14 +176,14 @@ def frames_match_native(options):
     # generation still on), the second, and frames about the text's fades: 600
     # and 720 (the first line in and at full), 1800 and 4200 (later lines; a
     # delta one ulp off turns a fade a frame early there).
-    with Page(options.dist, CAPTURE_STEP + '&capture=%s' % ','.join(map(str, NATIVE_FRAMES))) as page:
+    with open_page(options, CAPTURE_STEP + '&capture=%s' % ','.join(map(str, NATIVE_FRAMES))) as page:
         start_run(page)
         web = [page.wait_for_frame(f, timeout=240) for f in NATIVE_FRAMES]
     native = native_frames(options.capture, NATIVE_FRAMES)
     failures = []
     for frame, w, n in zip(NATIVE_FRAMES, web, native):
-        keep_pictures('web_%05d' % frame, w)
-        keep_pictures('native_%05d' % frame, n)
+        keep_picture(options, 'frame-%05d' % frame, w)
+        keep_picture(options, 'frame-%05d-native' % frame, n)
         difference = rmse_percent(w, n)
         print('frame %d: RMSE %.3f %% of full scale against the native capture' % (frame, difference))
         if difference >= FRAME_TOLERANCE_PERCENT:
@@ -188,7 +192,7 @@ def frames_match_native(options):
 
 
 def metaballs_move(options):
-    with Page(options.dist, FIXED + '&capture=300,330') as page:
+    with open_page(options, FIXED + '&capture=300,330') as page:
         start_run(page)
         first = page.wait_for_frame(300)
         second = page.wait_for_frame(330)
@@ -211,7 +215,7 @@ def text_lines_appear(options):
     # proud", at 15 s the first has faded out and the second shows "to present".
     frames = [420, 720, 900]
     band = (0, 200, 640, 400)
-    with Page(options.dist, CAPTURE_STEP + '&capture=%s' % ','.join(map(str, frames))) as page:
+    with open_page(options, CAPTURE_STEP + '&capture=%s' % ','.join(map(str, frames))) as page:
         start_run(page)
         web = [white_pixels(page.wait_for_frame(f).region(*band)) for f in frames]
     native = [white_pixels(picture.region(*band)) for picture in native_frames(options.capture, frames)]
@@ -260,7 +264,7 @@ def check_audio_path(page, path):
 
 
 def audio_after_ok(options, path='worklet'):
-    with Page(options.dist, before_page=AUDIO_PATHS[path]) as page:
+    with open_page(options, before_page=AUDIO_PATHS[path]) as page:
         page.wait_for_dialog()
         time.sleep(1.0)
         before = page.js('return [introPage.audio.context !== null, introPage.audio.tap.frames]')
@@ -279,7 +283,7 @@ def audio_after_ok(options, path='worklet'):
 
 def audio_starts_again_after_stop(options, path='worklet'):
     # The page's stop and start, as modStopSong and a later modStartSong call them.
-    with Page(options.dist, before_page=AUDIO_PATHS[path]) as page:
+    with open_page(options, before_page=AUDIO_PATHS[path]) as page:
         page.wait_for_dialog()
         page.click_item(0)
         page.wait_for('introPage.audio.tap.frames >= 44100', 60, 'a second of sound')
@@ -299,10 +303,10 @@ def audio_starts_again_after_stop(options, path='worklet'):
 
 
 def escape_ends_run(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         start_run(page)
         page.wait_for('introPage.framesDrawn > 20 && introPage.audio.tap.frames > 0', 60, 'frames and sound')
-        page.press(KEYS.ESCAPE)
+        page.press('Escape')
         page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape')
         ended = page.js('return [introPage.exitCode, introPage.framesDrawn, introPage.audio.tap.frames,'
                         ' introPage.audio.context, document.getElementById("status").textContent]')
@@ -315,7 +319,7 @@ def escape_ends_run(options):
 
 
 def cancel_ends_before_canvas(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         page.click_item(19)
         page.wait_for("introPage.state === 'ended'", 20, 'the end after Cancel')
@@ -326,19 +330,19 @@ def cancel_ends_before_canvas(options):
 
 
 def escape_in_dialog_cancels(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
-        page.press(KEYS.ESCAPE)
+        page.press('Escape')
         page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape in the dialog')
         check(page.js('return introPage.exitCode') == 1, 'Escape in the dialog is Cancel (exit code 1)')
 
 
 def fullscreen_choice(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         page.click_item(6)
         page.click_item(0)
-        page.wait_for("introPage.state === 'running'", 30, 'the canvas after OK')
+        page.wait_for_running()
         page.wait_for('introPage.framesDrawn > 10', 60, 'frames drawn')
         state = page.js("var c = document.getElementById('canvas');"
                         " return [c.width, c.height, document.fullscreenElement === c]")
@@ -350,10 +354,10 @@ def fullscreen_choice(options):
 def fullscreen_refused_falls_back(options):
     # Choices made by the page's script, not by the user: the browser refuses
     # fullscreen without a user gesture, and the intro opens its window in the page.
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         page.js('Module._webDialogClick(6); Module._webDialogClick(0)')
-        page.wait_for("introPage.state === 'running'", 30, 'the canvas after OK')
+        page.wait_for_running()
         page.wait_for('introPage.framesDrawn > 10', 60, 'frames drawn')
         state = page.js("var c = document.getElementById('canvas');"
                         " return [c.width, c.height, c.clientWidth, document.fullscreenElement === null]")
@@ -364,34 +368,32 @@ def silent_without_web_audio(options):
     # A browser without Web Audio: the intro runs, silently, as on Linux without
     # an audio device.
     without = 'delete window.AudioContext; delete window.webkitAudioContext;'
-    with Page(options.dist, before_page=without) as page:
+    with open_page(options, before_page=without) as page:
         start_run(page)
         page.wait_for('introPage.framesDrawn > 60', 60, 'frames drawn')
         state = page.js('return [typeof AudioContext, introPage.audio.context, introPage.audio.tap.frames]')
     check(state == ['undefined', None, 0], 'without Web Audio: %s' % state)
 
 
-def no_webgl_says_so(options):
-    # A browser without WebGL: the window's context fails, the user is told as on
-    # Linux, and the dialog comes back; Cancel then ends the run.
-    with Page(options.dist, flags=['--disable-3d-apis']) as page:
-        page.wait_for_dialog()
-        page.click_item(0)
-        page.wait_for("document.getElementById('message-box').open", 30, 'the warning')
-        text = page.js("return document.querySelector('#message-box .text').textContent")
-        check(text == "Can't create wgl DeviceContext", 'the warning says "%s"' % text)
-        page.driver.find_element(webpage.By.CSS_SELECTOR, '#message-box button').click()
-        page.wait_for_dialog()
-        page.click_item(19)
-        page.wait_for("introPage.state === 'ended'", 20, 'the end after Cancel')
-        check(page.js('return introPage.exitCode') == 1, 'Cancel after the warning ends with exit code 1')
+def console_stays_quiet(options):
+    # A whole visit: the dialog, OK, frames and sound, Escape. Not one warning or
+    # error in the console, no failed request (the icon included), nothing uncaught.
+    with open_page(options) as page:
+        start_run(page)
+        page.wait_for('introPage.framesDrawn > 120', 60, 'frames drawn')
+        page.press('Escape')
+        page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape')
+        problems = page.problems()
+    for problem in problems:
+        print('  %s' % problem)
+    check(not problems, '%d console warnings, errors or failed requests (above)' % len(problems))
 
 
 def batching_same_pixels(options):
     frame = 600
     pictures, calls = [], []
     for batching in ('1', '0'):
-        with Page(options.dist, FIXED + '&capture=%d&batching=%s' % (frame, batching)) as page:
+        with open_page(options, FIXED + '&capture=%d&batching=%s' % (frame, batching)) as page:
             start_run(page)
             pictures.append(page.wait_for_frame(frame))
             calls.append(page.js('return Math.max.apply(null, introPage.drawCalls)'))
@@ -420,9 +422,11 @@ CASES = {
     'FullscreenChoice': fullscreen_choice,
     'FullscreenRefusedFallsBackToWindow': fullscreen_refused_falls_back,
     'SilentWithoutWebAudio': silent_without_web_audio,
-    'NoWebGLSaysSo': no_webgl_says_so,
+    'ConsoleStaysQuiet': console_stays_quiet,
     'BatchingGivesSamePixels': batching_same_pixels,
 }
+CASES.update(layout_cases.CASES)
+CASES.update(failure_cases.CASES)
 
 
 def main():
@@ -430,10 +434,15 @@ def main():
     parser.add_argument('--dist', required=True)
     parser.add_argument('--capture')
     parser.add_argument('--module')
+    parser.add_argument('--engine', choices=webpage.ENGINES, default=webpage.DEFAULT_ENGINE)
+    parser.add_argument('--screenshots', help='folder for the screenshots that cases take')
     parser.add_argument('case', choices=sorted(CASES))
     options = parser.parse_args()
     try:
         CASES[options.case](options)
+    except webpage.Skip as reason:
+        print('skipped: %s' % reason)
+        return SKIPPED
     except AssertionError as failure:
         print('FAILED: %s' % failure)
         return 1

@@ -2,7 +2,7 @@
 //
 // What the page offers the C++ side (web_*.cpp call these through EM_JS):
 //   status(text)            the line under the canvas (what the intro is doing);
-//   showCanvas / hideCanvas the canvas is the intro's window;
+//   showCanvas / hideCanvas the canvas is the intro's window (fitted to the page's);
 //   messageBox(cap, text)   a modal page dialog with one OK button, resolved on OK;
 //   dialog.*                the options dialog as an HTML <dialog> (web_dialog.cpp);
 //   requestFullscreen()     the browser's fullscreen for the canvas (a promise);
@@ -23,7 +23,7 @@
 //                        as fast as the browser runs, unless pace= says otherwise
 //   batching=0           our GL layer draws every batch on its own
 //   capture=N,M,...      keep the pixels of these frames (introPage.captures[N])
-//   stopAt=N             press Escape after frame N
+//   stopAt=N             press Escape after frame N (as the page's end button does)
 //   pauseAt=N            hold the run after frame N until introPage.resume() (pictures)
 
 Module.introPage = (function () {
@@ -47,7 +47,7 @@ Module.introPage = (function () {
     frameTimes: [],        // performance.now() of every frame, for frame rates
     drawCalls: [],         // draw calls of the latest frames
     exitCode: null,
-    state: 'loading',      // loading, dialog, running, ended
+    state: 'loading',      // loading, dialog, running, ended; failed (index.html's onAbort)
     canvasShownBeforeEnd: false,
     log: [],
   };
@@ -64,19 +64,122 @@ Module.introPage = (function () {
     if (line) line.textContent = text;
   };
 
+  // ---- the canvas, fitted to the window
+  //
+  // The intro draws at its mode's size (the canvas's drawing buffer); the page
+  // shows it whole: centred, scaled down where the window is smaller (never up),
+  // aspect kept, again on every resize or turn of the device. On a high-DPI
+  // screen a scale of two or more device pixels per intro pixel is rounded down
+  // to a whole number and drawn without smoothing, so that it stays sharp.
+
+  var shownMode = null;  // [width, height] while the canvas is the intro's window
+
   page.showCanvas = function (width, height) {
     var canvas = element('canvas');
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
+    shownMode = [width, height];
     canvas.hidden = false;
     page.canvasShownBeforeEnd = true;
     page.state = 'running';
-    page.status('Running at ' + width + ' \u00d7 ' + height + '. Escape ends the intro.');
+    page.status('Running at ' + width + ' \u00d7 ' + height + '. ' +
+                (touchFirst() ? 'End the intro with the button below, or Escape.' : 'Escape ends the intro.'));
+    showEndButton(touchFirst());
+    page.fitCanvas();
   };
 
   page.hideCanvas = function () {
     element('canvas').hidden = true;
+    shownMode = null;
+    showEndButton(false);
   };
+
+  // The canvas's size on the page in CSS pixels: [width, height, pixelated].
+  page.canvasFit = function (width, height, roomWidth, roomHeight, deviceRatio) {
+    var scale = Math.max(0, Math.min(1, roomWidth / width, roomHeight / height));
+    var devicePerPixel = scale * deviceRatio;
+    var pixelated = devicePerPixel >= 2;
+    if (pixelated) devicePerPixel = Math.floor(devicePerPixel);
+    // Whole device pixels on both sides, so that the edges are not blurred.
+    return [Math.max(1, Math.floor(width * devicePerPixel + 1e-6)) / deviceRatio,
+            Math.max(1, Math.floor(height * devicePerPixel + 1e-6)) / deviceRatio, pixelated];
+  };
+
+  page.fitCanvas = function () {
+    var canvas = element('canvas');
+    if (!shownMode || canvas.hidden) return;
+    var main = canvas.parentNode;
+    var style = getComputedStyle(main);
+    var gap = parseFloat(style.rowGap) || 0;
+    var roomWidth = document.documentElement.clientWidth -
+                    parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    var roomHeight = window.innerHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+    // The lines under the canvas keep their room.
+    for (var e = canvas.nextElementSibling; e; e = e.nextElementSibling) {
+      var height = e.getBoundingClientRect().height;
+      if (height > 0) roomHeight -= height + gap;
+    }
+    var fit = page.canvasFit(shownMode[0], shownMode[1], roomWidth, roomHeight, window.devicePixelRatio || 1);
+    canvas.style.width = fit[0] + 'px';
+    canvas.style.height = fit[1] + 'px';
+    canvas.classList.toggle('pixelated', fit[2]);
+  };
+
+  if (typeof window !== 'undefined') {
+    window.addEventListener('resize', function () { page.fitCanvas(); });
+    window.addEventListener('orientationchange', function () { page.fitCanvas(); });
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', function () { page.fitCanvas(); });
+  }
+
+  // ---- ending the run without a keyboard
+  //
+  // On a touch screen (or once the page has been touched) a button under the
+  // canvas ends the run: it presses Escape for the intro, as a keyboard would,
+  // and lets it go once the intro has drawn the next frame (its pump reads the
+  // key's state then).
+
+  var sawTouch = false;
+  var escapeHeld = false;
+
+  function touchFirst() {
+    return sawTouch || (typeof matchMedia !== 'undefined' && matchMedia('(pointer: coarse)').matches);
+  }
+
+  function showEndButton(show) {
+    var button = element('end-run');
+    if (button) button.hidden = !show;
+  }
+
+  function sendEscape(type) {
+    var event = new KeyboardEvent(type, {key: 'Escape', code: 'Escape', bubbles: true, cancelable: true});
+    // keyCode is read-only in the event's initialiser in some engines.
+    Object.defineProperty(event, 'keyCode', {get: function () { return 27; }});
+    Object.defineProperty(event, 'which', {get: function () { return 27; }});
+    window.dispatchEvent(event);
+  }
+
+  page.endRun = function () {
+    if (page.state !== 'running' || escapeHeld) return;
+    escapeHeld = true;
+    sendEscape('keydown');
+  };
+
+  function releaseEscape() {
+    if (!escapeHeld) return;
+    escapeHeld = false;
+    sendEscape('keyup');
+  }
+
+  if (typeof document !== 'undefined') {
+    document.addEventListener('pointerdown', function (event) {
+      if (event.pointerType !== 'touch' || sawTouch) return;
+      sawTouch = true;
+      if (page.state === 'running') {
+        showEndButton(true);
+        page.fitCanvas();
+      }
+    }, true);
+    var endButton = element('end-run');
+    if (endButton) endButton.addEventListener('click', function () { page.endRun(); });
+  }
 
   // ---- frames
 
@@ -123,10 +226,10 @@ Module.introPage = (function () {
       // Rows bottom-up, RGBA, as glReadPixels gives them.
       page.captures[frame] = {width: w, height: h, rgba: btoa(text)};
     }
+    releaseEscape();
     if (page.stopAt >= 0 && frame >= page.stopAt) {
       page.stopAt = -1;
-      window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', code: 'Escape', keyCode: 27, bubbles: true}));
-      window.dispatchEvent(new KeyboardEvent('keyup', {key: 'Escape', code: 'Escape', keyCode: 27, bubbles: true}));
+      page.endRun();
     }
   };
 
@@ -198,6 +301,8 @@ Module.introPage = (function () {
     if (page.state === 'ended') return;
     page.exitCode = code;
     page.state = 'ended';
+    showEndButton(false);
+    releaseEscape();
     page.exitFullscreen();
     page.audio.close();
     var canvas = element('canvas');
@@ -425,6 +530,11 @@ Module.introPage = (function () {
       box.onkeydown = function (event) {
         var keys = {Tab: 9, Enter: 13, Escape: 27, ' ': 32, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40};
         var code = keys[event.key];
+        // Some engines name a key "Unidentified" (WebKitGTK's Shift+Tab, when
+        // synthesised): its key code still says which it is.
+        if (code === undefined && event.key === 'Unidentified' && [9, 13, 27, 32, 37, 38, 39, 40].indexOf(event.keyCode) >= 0) {
+          code = event.keyCode;
+        }
         if (code === undefined || event.ctrlKey || event.altKey || event.metaKey) return;
         event.preventDefault();
         event.stopPropagation();
@@ -542,8 +652,14 @@ Module.introPage = (function () {
     run: function (firstFocus) {
       return new Promise(function (resolve) {
         page.dialog.resolve = resolve;
-        page.dialog.box.showModal();
-        page.dialog.focus(firstFocus);
+        var box = page.dialog.box;
+        box.showModal();
+        // The first focus does not scroll: a small window shows the dialog
+        // from its top (the caption stays anyway; the controls scroll).
+        var control = page.dialog.controls[firstFocus];
+        if (control) control.focus({preventScroll: true});
+        var scroller = box.querySelector('.scroller');
+        if (scroller) scroller.scrollTop = scroller.scrollLeft = 0;
       });
     },
 
