@@ -95,7 +95,7 @@ class Page:
                 url = self._stack.enter_context(page_server.serving(self.served)) + 'index.html'
             if self.query:
                 url += '?' + self.query
-            self.home = self._stack.enter_context(tempfile.TemporaryDirectory(prefix='intro-web-%s-' % self.engine))
+            self.home = self._stack.enter_context(display.private_home('intro-web-%s-' % self.engine))
             self.start(url)
         except BaseException:
             self._stack.close()
