@@ -59,8 +59,9 @@ fi
 if [ "${1:-}" = "web" ]; then
     shift
     packages=(
-        # building: the compiler, its optimiser, apt-get source's unpacker
-        cmake make emscripten binaryen dpkg-dev
+        # building: the compiler, its optimiser, apt-get source's unpacker, the
+        # compressor of the precompressed copies (gzip is essential already)
+        cmake make emscripten binaryen dpkg-dev brotli
         # tests: three engines. Chromium headless through its WebDriver; Firefox ESR
         # through npm's puppeteer-core (node; npm comes with the nodejs package or
         # as Debian's npm), WebKitGTK's MiniBrowser through WebKitWebDriver, both

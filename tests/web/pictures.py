@@ -1,6 +1,7 @@
 """Pictures as lists of rows, top row first, each a bytes object of R, G, B: the
 browser's captured frames and the native capture tool's PNG files, and their
 difference."""
+import os
 import struct
 import zlib
 
@@ -72,3 +73,16 @@ def read_png(path):
         else:
             rows.append(bytes(line))
     return Picture(width, height, rows)
+
+
+def write_png(path, picture):
+    """Top-down RGB rows as an 8-bit RGB PNG (written whole, then renamed)."""
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    raw = b''.join(b'\x00' + row for row in picture.rows)
+    data = (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', picture.width, picture.height, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw, 6)) + chunk(b'IEND', b''))
+    partial = path + '.partial'
+    with open(partial, 'wb') as file:
+        file.write(data)
+    os.replace(partial, path)

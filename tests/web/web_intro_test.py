@@ -13,6 +13,7 @@ failed, 77 skipped: the engine cannot do what the case needs here (the reason
 is printed).
 """
 import argparse
+import concurrent.futures
 import ctypes
 import ctypes.util
 import math
@@ -27,7 +28,7 @@ import failure_cases  # noqa: E402
 import layout_cases  # noqa: E402
 import webpage  # noqa: E402
 from case_support import check, open_page, screenshot, start_run  # noqa: E402
-from webpage import STEP_MS, read_png, rmse_percent  # noqa: E402
+from webpage import STEP_MS, read_png, rmse_percent, write_png  # noqa: E402
 
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
 
@@ -41,22 +42,44 @@ TEMPLATE = [
     ('button', 'Cancel'), ('checkbox', 'Turn off Stencil buffer (recommended)'),
 ]
 
-# Differences between the browser's WebGL (SwiftShader) and OSMesa's rasterisers:
-# edges, texture filtering and blending rounding; most of it in the text, whose
-# glyphs sit at fractional positions (SwiftShader draws them sharper). Measured:
-# 1.1 % for a whole frame with text, 0.25 % for the background and metaballs alone.
-FRAME_TOLERANCE_PERCENT = 2.0
+# The capture tool's frames against the browser's, drawn with the very same
+# deltas (capturestep=1): what is left is how the rasterisers differ (edges,
+# texture filtering, blending rounding, the glyphs' sharpness). Measured per
+# frame in the tables of the README's web section; the tolerance is the largest
+# measured difference with a margin of about half again.
+NATIVE_FRAMES = [0, 1, 600, 720, 1800, 4200]
+FRAME_TOLERANCE_PERCENT = 0.6
 
-# A fixed time step: frame n shows scene time n / 60 s on both sides.
+# A fixed time step in milliseconds (metaballs, batching: frames compared with
+# each other, not with the tool's).
 FIXED = 'pace=timeout&step=%r' % STEP_MS
 
+# Frame n is the capture tool's frame n.
+CAPTURE_STEP = 'capturestep=1'
 
-def native_frame(tool, seconds, size='640x480'):
+
+def native_frame(tool, frame, size='640x480'):
+    """The capture tool's frame `frame` at its default step of 1/60 s."""
+    seconds = frame / 60.0
     with tempfile.TemporaryDirectory(prefix='intro-capture-') as folder:
         prefix = os.path.join(folder, 'frame')
         subprocess.run([tool, '--size', size, '--from', repr(seconds), '--to', repr(seconds),
                         '--out', prefix], check=True, stdout=subprocess.DEVNULL, timeout=300)
         return read_png(prefix + '_00000.png')
+
+
+def native_frames(tool, frames):
+    """Several of the tool's frames, rendered side by side (one run each)."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+        return list(pool.map(lambda f: native_frame(tool, f), frames))
+
+
+def keep_pictures(name, picture):
+    """Writes a compared picture to $INTRO_WEB_FRAMES_DIR (when set) for looking at."""
+    folder = os.environ.get('INTRO_WEB_FRAMES_DIR')
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        write_png(os.path.join(folder, name + '.png'), picture)
 
 
 # ---- the cases
@@ -148,16 +171,24 @@ def ok_with_nothing_picked(options):
         page.wait_for('introPage.framesDrawn > 30', 60, 'frames drawn')
 
 
-def frame_matches_native(options):
-    frame = 600  # 10 s of scene time
-    with open_page(options, FIXED + '&capture=%d' % frame) as page:
+def frames_match_native(options):
+    # The first frame (the background drawn with the set-up's texture coordinate
+    # generation still on), the second, and frames about the text's fades: 600
+    # and 720 (the first line in and at full), 1800 and 4200 (later lines; a
+    # delta one ulp off turns a fade a frame early there).
+    with open_page(options, CAPTURE_STEP + '&capture=%s' % ','.join(map(str, NATIVE_FRAMES))) as page:
         start_run(page)
-        web = page.wait_for_frame(frame)
-    native = native_frame(options.capture, frame / 60.0)
-    difference = rmse_percent(web, native)
-    print('frame %d: RMSE %.3f %% of full scale against the native OSMesa capture' % (frame, difference))
-    check(difference < FRAME_TOLERANCE_PERCENT,
-          'frame %d differs by %.3f %% (tolerance %g %%)' % (frame, difference, FRAME_TOLERANCE_PERCENT))
+        web = [page.wait_for_frame(f, timeout=240) for f in NATIVE_FRAMES]
+    native = native_frames(options.capture, NATIVE_FRAMES)
+    failures = []
+    for frame, w, n in zip(NATIVE_FRAMES, web, native):
+        keep_pictures('web_%05d' % frame, w)
+        keep_pictures('native_%05d' % frame, n)
+        difference = rmse_percent(w, n)
+        print('frame %d: RMSE %.3f %% of full scale against the native capture' % (frame, difference))
+        if difference >= FRAME_TOLERANCE_PERCENT:
+            failures.append('frame %d differs by %.3f %%' % (frame, difference))
+    check(not failures, '%s (tolerance %g %%)' % ('; '.join(failures), FRAME_TOLERANCE_PERCENT))
 
 
 def metaballs_move(options):
@@ -184,10 +215,10 @@ def text_lines_appear(options):
     # proud", at 15 s the first has faded out and the second shows "to present".
     frames = [420, 720, 900]
     band = (0, 200, 640, 400)
-    with open_page(options, FIXED + '&capture=%s' % ','.join(map(str, frames))) as page:
+    with open_page(options, CAPTURE_STEP + '&capture=%s' % ','.join(map(str, frames))) as page:
         start_run(page)
         web = [white_pixels(page.wait_for_frame(f).region(*band)) for f in frames]
-    native = [white_pixels(native_frame(options.capture, f / 60.0).region(*band)) for f in frames]
+    native = [white_pixels(picture.region(*band)) for picture in native_frames(options.capture, frames)]
     print('white text pixels at frames %s: web %s, native %s' % (frames, web, native))
     check(native[1] > 5 * native[0] and native[2] > 5 * native[0] and native[1] != native[2],
           'the native frames do not show the text as expected')
@@ -218,14 +249,29 @@ def native_module_rms(module, seconds):
     return math.sqrt(sum(s * s for s in buffer) / (2 * frames)) / 32768.0
 
 
-def audio_after_ok(options):
-    with open_page(options) as page:
+# The two ways sound reaches the output: the page's AudioWorklet where the
+# browser has one, its ScriptProcessor where not (a browser made to lack it).
+AUDIO_PATHS = {
+    'worklet': None,
+    'script-processor': 'delete window.AudioWorkletNode;',
+}
+
+
+def check_audio_path(page, path):
+    page.wait_for('introPage.audio.path !== null', 30, 'the audio output connected')
+    used = page.js('return introPage.audio.path')
+    check(used == path, 'sound goes through the %s, not the %s' % (used, path))
+
+
+def audio_after_ok(options, path='worklet'):
+    with open_page(options, before_page=AUDIO_PATHS[path]) as page:
         page.wait_for_dialog()
         time.sleep(1.0)
         before = page.js('return [introPage.audio.context !== null, introPage.audio.tap.frames]')
         check(before == [False, 0], 'sound before OK: %s' % before)
         page.click_item(0)
         page.wait_for('introPage.audio.tap.frames >= 4 * 44100', 60, 'four seconds of sound')
+        check_audio_path(page, path)
         played = page.js('return [introPage.audio.tap.frames, introPage.audio.rms(),'
                          ' introPage.audio.context.sampleRate, introPage.audio.context.state]')
     frames, web_rms, rate, state = played
@@ -235,12 +281,13 @@ def audio_after_ok(options):
     check(abs(web_rms - native) <= 0.02 * native, 'the level %.4f is not the module\'s %.4f' % (web_rms, native))
 
 
-def audio_starts_again_after_stop(options):
+def audio_starts_again_after_stop(options, path='worklet'):
     # The page's stop and start, as modStopSong and a later modStartSong call them.
-    with open_page(options) as page:
+    with open_page(options, before_page=AUDIO_PATHS[path]) as page:
         page.wait_for_dialog()
         page.click_item(0)
         page.wait_for('introPage.audio.tap.frames >= 44100', 60, 'a second of sound')
+        check_audio_path(page, path)
         page.js('introPage.audio.stop()')
         time.sleep(0.3)  # a request already under way may still finish
         stopped = page.js('return introPage.audio.tap.frames')
@@ -361,11 +408,14 @@ CASES = {
     'DialogShowsTemplateControls': dialog_shows_template_controls,
     'DialogKeyboard': dialog_keyboard,
     'OkWithNothingPickedGives640x480': ok_with_nothing_picked,
-    'FrameMatchesNativeCapture': frame_matches_native,
+    'FramesMatchNativeCapture': frames_match_native,
     'MetaballsMove': metaballs_move,
     'TextLinesAppearAtTheirTimes': text_lines_appear,
     'AudioAfterOkAtModuleLevel': audio_after_ok,
     'AudioStartsAgainAfterStop': audio_starts_again_after_stop,
+    'AudioAfterOkThroughScriptProcessor': lambda options: audio_after_ok(options, 'script-processor'),
+    'AudioStartsAgainAfterStopThroughScriptProcessor':
+        lambda options: audio_starts_again_after_stop(options, 'script-processor'),
     'EscapeEndsRun': escape_ends_run,
     'CancelEndsBeforeAnyCanvas': cancel_ends_before_canvas,
     'EscapeInDialogCancels': escape_in_dialog_cancels,

@@ -17,6 +17,10 @@
 //                        browser runs them
 //   step=MS              the counter advances MS milliseconds per frame instead of
 //                        following the clock (a fixed time step, as tools/capture uses)
+//   capturestep=1        the counter gives the intro's timer the capture tool's own
+//                        delta for every frame, bit for bit, so that frame n is the
+//                        tool's frame n (capture_step_clock.h); the pace is then
+//                        as fast as the browser runs, unless pace= says otherwise
 //   batching=0           our GL layer draws every batch on its own
 //   capture=N,M,...      keep the pixels of these frames (introPage.captures[N])
 //   stopAt=N             press Escape after frame N (as the page's end button does)
@@ -29,8 +33,10 @@ Module.introPage = (function () {
     return (text || '').split(',').filter(function (s) { return s !== ''; }).map(Number);
   }
   var page = {
-    pace: query.get('pace') === 'timeout' ? 'timeout' : 'frame',
+    pace: query.get('pace') === 'timeout' || (query.get('capturestep') === '1' && !query.has('pace'))
+      ? 'timeout' : 'frame',
     fixedStepMs: Math.max(0, parseFloat(query.get('step')) || 0),
+    captureStep: query.get('capturestep') === '1',
     batching: query.get('batching') !== '0',
     captureFrames: numberList(query.get('capture')),
     stopAt: query.has('stopAt') ? parseInt(query.get('stopAt'), 10) : -1,
@@ -310,69 +316,174 @@ Module.introPage = (function () {
   };
 
   // ---- audio (web_modplayer.cpp fills it, 16-bit stereo as libxmp renders it)
+  //
+  // The player lives on the page's own thread. Where the browser has an
+  // AudioWorklet, a small processor on the audio thread plays what the page hands
+  // it and asks for more while less than kQueuedFrames are queued or on the way;
+  // the page answers between its frames. Elsewhere a ScriptProcessor asks on the
+  // page's thread itself. Both take the same samples from the same fill, so the
+  // level and the start are the same; the tap counts what the fill gave.
+
+  var kChunkFrames = 2048;
+  var kQueuedFrames = 8192;  // about 0.19 s at 44100 Hz: frames of a slow machine in between
+
+  // The processor's source, loaded from a blob: a page of three static files
+  // needs no fourth.
+  var workletSource = [
+    'class IntroOutput extends AudioWorkletProcessor {',
+    '  constructor() {',
+    '    super();',
+    '    this.queue = []; this.queued = 0; this.asked = 0;',
+    '    this.port.onmessage = (event) => {',
+    '      const data = event.data;',
+    '      if (data === "flush") { this.queue = []; this.queued = 0; return; }',
+    '      this.asked -= data.frames;',
+    '      const left = data.left || new Float32Array(data.frames);',  // silence while nothing is mixed
+    '      this.queue.push({left: left, right: data.right || left, at: 0});',
+    '      this.queued += data.frames;',
+    '    };',
+    '  }',
+    '  process(inputs, outputs) {',
+    '    const left = outputs[0][0], right = outputs[0][1] || outputs[0][0];',
+    '    let done = 0;',
+    '    while (done < left.length && this.queue.length) {',
+    '      const chunk = this.queue[0];',
+    '      const count = Math.min(left.length - done, chunk.left.length - chunk.at);',
+    '      left.set(chunk.left.subarray(chunk.at, chunk.at + count), done);',
+    '      right.set(chunk.right.subarray(chunk.at, chunk.at + count), done);',
+    '      chunk.at += count; done += count; this.queued -= count;',
+    '      if (chunk.at === chunk.left.length) this.queue.shift();',
+    '    }',
+    '    left.fill(0, done); right.fill(0, done);',
+    '    while (this.queued + this.asked < ' + kQueuedFrames + ') {',
+    '      this.asked += ' + kChunkFrames + ';',
+    '      this.port.postMessage(' + kChunkFrames + ');',
+    '    }',
+    '    return true;',
+    '  }',
+    '}',
+    'registerProcessor("intro-output", IntroOutput);',
+  ].join('\n');
 
   page.audio = {
     context: null,
     node: null,
+    path: null,          // 'worklet' or 'script-processor' once sound can flow
     fill: null,          // (frames) -> pointer to 2 * frames int16 samples, or 0; while started
     source: null,        // the fill that open was given
     tap: {frames: 0, sumSquares: 0, peak: 0, startedAt: null},
 
-    // Opens output at `rate` Hz; false when the browser has no Web Audio.
+    // The next `frames` stereo frames as two channels, or null for silence.
+    take: function (frames) {
+      var audio = page.audio;
+      var pointer = audio.fill ? audio.fill(frames) : 0;
+      if (!pointer) return null;
+      var samples = HEAP16.subarray(pointer >> 1, (pointer >> 1) + 2 * frames);
+      var left = new Float32Array(frames), right = new Float32Array(frames);
+      var sum = 0, peak = audio.tap.peak;
+      for (var i = 0; i < frames; ++i) {
+        var l = samples[2 * i] / 32768, r = samples[2 * i + 1] / 32768;
+        left[i] = l;
+        right[i] = r;
+        sum += l * l + r * r;
+        var m = Math.max(Math.abs(l), Math.abs(r));
+        if (m > peak) peak = m;
+      }
+      if (audio.tap.startedAt === null) audio.tap.startedAt = performance.now();
+      audio.tap.frames += frames;
+      audio.tap.sumSquares += sum;
+      audio.tap.peak = peak;
+      return {left: left, right: right};
+    },
+
+    // Opens output at `rate` Hz; false when the browser has no Web Audio. The
+    // worklet's module loads in the background; sound flows once it is there
+    // (or through the ScriptProcessor when it cannot load).
     open: function (rate, fill) {
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return false;
       var audio = page.audio;
+      var context;
       try {
-        audio.context = new Context({sampleRate: rate, latencyHint: 'playback'});
+        context = new Context({sampleRate: rate, latencyHint: 'playback'});
       } catch (e) {
         page.say('no audio output: ' + e);
         audio.context = null;
         return false;
       }
+      audio.context = context;
       audio.source = fill;
       audio.fill = fill;
-      // A ScriptProcessor asks on the page's own thread, where the player lives.
-      audio.node = audio.context.createScriptProcessor(2048, 0, 2);
-      audio.node.onaudioprocess = function (event) {
-        var left = event.outputBuffer.getChannelData(0);
-        var right = event.outputBuffer.getChannelData(1);
-        var frames = left.length;
-        var pointer = audio.fill ? audio.fill(frames) : 0;
-        if (!pointer) {
-          left.fill(0);
-          right.fill(0);
-          return;
-        }
-        var samples = HEAP16.subarray(pointer >> 1, (pointer >> 1) + 2 * frames);
-        var sum = 0, peak = audio.tap.peak;
-        for (var i = 0; i < frames; ++i) {
-          var l = samples[2 * i] / 32768, r = samples[2 * i + 1] / 32768;
-          left[i] = l;
-          right[i] = r;
-          sum += l * l + r * r;
-          var m = Math.max(Math.abs(l), Math.abs(r));
-          if (m > peak) peak = m;
-        }
-        if (audio.tap.startedAt === null) audio.tap.startedAt = performance.now();
-        audio.tap.frames += frames;
-        audio.tap.sumSquares += sum;
-        audio.tap.peak = peak;
-      };
-      audio.node.connect(audio.context.destination);
+      if (typeof AudioWorkletNode === 'function' && context.audioWorklet) {
+        var url = URL.createObjectURL(new Blob([workletSource], {type: 'text/javascript'}));
+        context.audioWorklet.addModule(url).then(function () {
+          URL.revokeObjectURL(url);
+          if (audio.context === context) audio.connectWorklet();
+        }, function (error) {
+          URL.revokeObjectURL(url);
+          page.say('no audio worklet (' + error + '): a script processor plays instead');
+          if (audio.context === context) audio.connectScriptProcessor();
+        });
+      } else {
+        audio.connectScriptProcessor();
+      }
       return true;
     },
 
-    // Mixing again after a stop: the node asks the program for samples once more.
+    connectWorklet: function () {
+      var audio = page.audio;
+      var node = new AudioWorkletNode(audio.context, 'intro-output',
+                                      {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+      node.port.onmessage = function (event) {
+        var frames = event.data;
+        var taken = audio.take(frames);
+        if (taken) {
+          node.port.postMessage({frames: frames, left: taken.left, right: taken.right},
+                                [taken.left.buffer, taken.right.buffer]);
+        } else {
+          node.port.postMessage({frames: frames});
+        }
+      };
+      node.connect(audio.context.destination);
+      audio.node = node;
+      audio.path = 'worklet';
+    },
+
+    connectScriptProcessor: function () {
+      var audio = page.audio;
+      var node = audio.context.createScriptProcessor(kChunkFrames, 0, 2);
+      node.onaudioprocess = function (event) {
+        var left = event.outputBuffer.getChannelData(0);
+        var right = event.outputBuffer.getChannelData(1);
+        var taken = audio.take(left.length);
+        if (taken) {
+          left.set(taken.left);
+          right.set(taken.right);
+        } else {
+          left.fill(0);
+          right.fill(0);
+        }
+      };
+      node.connect(audio.context.destination);
+      audio.node = node;
+      audio.path = 'script-processor';
+    },
+
+    // Mixing again after a stop: the node asks the program for samples once more
+    // (the worklet drops the silence it holds, so that the song starts at once).
     start: function () {
       var audio = page.audio, context = audio.context;
       if (!context) return;
       audio.fill = audio.source;
+      if (audio.node && audio.node.port) audio.node.port.postMessage('flush');
       if (context.state !== 'running') context.resume().catch(function () {});
     },
 
+    // What the worklet still holds of the song is dropped with it.
     stop: function () {
-      page.audio.fill = null;
+      var audio = page.audio;
+      audio.fill = null;
+      if (audio.node && audio.node.port) audio.node.port.postMessage('flush');
     },
 
     close: function () {
@@ -380,7 +491,8 @@ Module.introPage = (function () {
       audio.fill = null;
       audio.source = null;
       if (audio.node) {
-        audio.node.onaudioprocess = null;
+        if (audio.node.port) audio.node.port.onmessage = null;
+        else audio.node.onaudioprocess = null;
         audio.node.disconnect();
         audio.node = null;
       }
@@ -568,4 +680,14 @@ Module.introPage = (function () {
 })();
 
 Module.print = function (text) { console.log(text); };
-Module.printErr = function (text) { console.warn(text); };
+// The GL emulation announces itself as it starts ("using emscripten GL
+// emulation", "... immediate mode emulation", "... unsafe opts"): notes for the
+// program's developers, who chose it, not warnings for a visitor. They go to the
+// page log; anything else the runtime says still goes to the console.
+Module.printErr = function (text) {
+  if (/^WARNING: using emscripten GL /.test(String(text))) {
+    Module.introPage.log.push('runtime: ' + text);
+  } else {
+    console.warn(text);
+  }
+};
