@@ -5,8 +5,8 @@
 # builds libxmp for emscripten from Debian's source package, then the intro with
 # INTRO_PLATFORM=web, and writes dist/web/: index.html, intro.js and intro.wasm,
 # and the page's icon.png: static files that any web server can serve
-# (scripts/serve-web.sh), the text ones and the program with precompressed copies
-# (.gz, .br) beside them for servers that can send those.
+# (scripts/serve-web.sh), the page and the program each with precompressed
+# copies (.gz, .br) beside it for servers that can send them.
 #
 #   scripts/build-web.sh
 #   scripts/build-web.sh --deps              only libxmp (for a cache)
@@ -161,20 +161,19 @@ emcmake cmake -S "$root" -B "$intro_build" -DCMAKE_BUILD_TYPE=Release -DINTRO_PL
 }
 cmake --build "$intro_build" -j "$jobs" --target intro
 
-# The page, its icon and the program, written beside the target and renamed into
-# place, so that a server never hands out half a build; then a precompressed copy
-# of each but the icon (a PNG is compressed already): .gz, and .br with Debian's
-# brotli, for servers that send those (scripts/serve-web.sh does), each written
-# after its file, so that it is never older than the file. Without brotli an
-# older .br of ours would be stale: it goes.
-dist_files=(index.html icon.png intro.js intro.wasm)
-compressed_files=(index.html intro.js intro.wasm)
+# The files (the page, its icon, the program), written beside the target and
+# renamed into place, so that a server never hands out half a build; then a
+# precompressed copy of each but the icon (a PNG is compressed already) (.gz, and .br
+# with Debian's brotli) for servers that send those (scripts/serve-web.sh does),
+# each written after its file, so that it is never older than the file. Without
+# brotli an older .br of ours would be stale: it goes.
+dist_files=(index.html intro.js intro.wasm)
 mkdir -p "$dist"
-for file in "${dist_files[@]}"; do
+for file in "${dist_files[@]}" icon.png; do
     cp "$intro_build/web/$file" "$dist/.$file.tmp"
     mv "$dist/.$file.tmp" "$dist/$file"
 done
-for file in "${compressed_files[@]}"; do
+for file in "${dist_files[@]}"; do
     gzip -9 -n -c "$dist/$file" >"$dist/.$file.gz.tmp"
     mv "$dist/.$file.gz.tmp" "$dist/$file.gz"
     if command -v brotli >/dev/null; then
@@ -184,7 +183,7 @@ for file in "${compressed_files[@]}"; do
         rm -f "$dist/$file.br"
     fi
 done
-say "wrote $dist (${dist_files[*]}, and compressed copies); serve it with scripts/serve-web.sh"
+say "wrote $dist (${dist_files[*]} icon.png, and compressed copies); serve it with scripts/serve-web.sh"
 # What a browser fetches: each file as sent with the best coding it has.
 for file in "${dist_files[@]}"; do
     sent="$dist/$file"

@@ -2,8 +2,10 @@
 engines that draw WebGL only in a real window here, and a private home for the
 browser, so that nothing of the user's session or of another test leaks in."""
 import contextlib
+import errno
 import os
 import select
+import shutil
 import subprocess
 import tempfile
 import time
@@ -46,6 +48,26 @@ def own_display(timeout=20):
         log.close()
 
 
+@contextlib.contextmanager
+def private_home(prefix, timeout=20):
+    """A fresh folder for a browser's profile and home, removed afterwards. A
+    browser's helper processes may still be writing into it for a moment after
+    the browser has quit: the removal is tried again until they are gone."""
+    home = tempfile.mkdtemp(prefix=prefix)
+    try:
+        yield home
+    finally:
+        end = time.monotonic() + timeout
+        while True:
+            try:
+                shutil.rmtree(home)
+                break
+            except OSError as error:
+                if error.errno not in (errno.ENOTEMPTY, errno.EBUSY) or time.monotonic() > end:
+                    raise
+                time.sleep(0.1)
+
+
 def private_environment(home, display=None):
     """The environment for a browser whose home, caches and settings are under `home`."""
     env = dict(os.environ)
@@ -58,6 +80,7 @@ def private_environment(home, display=None):
         os.makedirs(path, mode=0o700, exist_ok=True)
         env[name] = path
     env['NO_AT_BRIDGE'] = '1'  # GTK: no accessibility bus to wait for
+    env['MESA_SHADER_CACHE_DISABLE'] = 'true'  # nothing written behind the browser's back
     if display:
         env['DISPLAY'] = display
     else:

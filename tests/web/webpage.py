@@ -21,7 +21,7 @@ import time
 
 import display
 import page_server
-from pictures import Picture, read_png, rmse_percent  # noqa: F401 (the cases' names)
+from pictures import Picture, read_png, rmse_percent, write_png  # noqa: F401 (the cases' names)
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service as ChromeService
