@@ -45,7 +45,7 @@ TEMPLATE = [
 # The capture tool's frames against the browser's, drawn with the very same
 # deltas (capturestep=1): what is left is how the rasterisers differ (edges,
 # texture filtering, blending rounding, the glyphs' sharpness). Measured per
-# frame in the tables of the README's web section; the tolerance is the largest
+# frame and engine in the README's web section; the tolerance is the largest
 # measured difference with a margin of about half again.
 NATIVE_FRAMES = [0, 1, 600, 720, 1800, 4200]
 FRAME_TOLERANCE_PERCENT = 0.6
@@ -74,12 +74,11 @@ def native_frames(tool, frames):
         return list(pool.map(lambda f: native_frame(tool, f), frames))
 
 
-def keep_pictures(name, picture):
-    """Writes a compared picture to $INTRO_WEB_FRAMES_DIR (when set) for looking at."""
-    folder = os.environ.get('INTRO_WEB_FRAMES_DIR')
-    if folder:
-        os.makedirs(folder, exist_ok=True)
-        write_png(os.path.join(folder, name + '.png'), picture)
+def keep_picture(options, name, picture):
+    """Keeps a compared frame as <screenshots>/<engine>-<name>.png (when asked)."""
+    if options.screenshots:
+        os.makedirs(options.screenshots, exist_ok=True)
+        write_png(os.path.join(options.screenshots, '%s-%s.png' % (options.engine, name)), picture)
 
 
 # ---- the cases
@@ -182,8 +181,8 @@ def frames_match_native(options):
     native = native_frames(options.capture, NATIVE_FRAMES)
     failures = []
     for frame, w, n in zip(NATIVE_FRAMES, web, native):
-        keep_pictures('web_%05d' % frame, w)
-        keep_pictures('native_%05d' % frame, n)
+        keep_picture(options, 'frame-%05d' % frame, w)
+        keep_picture(options, 'frame-%05d-native' % frame, n)
         difference = rmse_percent(w, n)
         print('frame %d: RMSE %.3f %% of full scale against the native capture' % (frame, difference))
         if difference >= FRAME_TOLERANCE_PERCENT:
