@@ -60,8 +60,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             codings = accepted(self.headers.get('Accept-Encoding'))
             for coding, suffix in ENCODINGS:
                 copy = path + suffix
+                # Whole seconds: compressors that keep the file's time on the
+                # copy (gzip -k, brotli) keep it only to the second or the
+                # microsecond.
                 if coding in codings and os.path.isfile(copy) and \
-                        os.path.getmtime(copy) >= os.path.getmtime(path):
+                        int(os.path.getmtime(copy)) >= int(os.path.getmtime(path)):
                     return self.send_copy(path, copy, coding)
         return super().send_head()
 

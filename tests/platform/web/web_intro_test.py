@@ -14,10 +14,13 @@ is printed).
 """
 import argparse
 import concurrent.futures
+import contextlib
 import ctypes
 import ctypes.util
+import gzip
 import math
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -377,6 +380,52 @@ def silent_without_web_audio(options):
     check(state == ['undefined', None, 0], 'without Web Audio: %s' % state)
 
 
+@contextlib.contextmanager
+def serve_web(folder):
+    """scripts/serve-web.sh serving `folder` on a free port: yields its address."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'scripts', 'serve-web.sh')
+    server = subprocess.Popen(['bash', script], env=dict(os.environ, PORT='0', WEB_DIST=folder),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        line = server.stdout.readline()  # printed once it listens
+        check('http://127.0.0.1:' in line, 'serve-web.sh printed no address: %r' % line)
+        yield line.split(' at ', 1)[1].split(' ', 1)[0]
+    finally:
+        server.terminate()
+        server.wait(timeout=30)
+
+
+def page_through_serve_web(options):
+    # The page as scripts/serve-web.sh sends it, with the precompressed copies
+    # that build-web.sh writes beside the files: the engine decodes them, takes
+    # the program, and shows the dialog with nothing said in its console.
+    names = ('index.html', 'icon.png', 'intro.js', 'intro.wasm')
+    with tempfile.TemporaryDirectory(prefix='intro-serve-web-') as folder:
+        for name in names:
+            shutil.copyfile(os.path.join(options.dist, name), os.path.join(folder, name))
+        for name in ('index.html', 'intro.js', 'intro.wasm'):
+            path = os.path.join(folder, name)
+            with open(path, 'rb') as source, open(path + '.gz', 'wb') as copy:
+                copy.write(gzip.compress(source.read(), 9))
+            if shutil.which('brotli'):
+                subprocess.run(['brotli', '-q', '11', '-o', path + '.br', path], check=True)
+        with serve_web(folder) as address, open_page(options, base_url=address) as page:
+            page.wait_for_dialog()
+            sizes = page.js("return performance.getEntriesByType('resource').map(function (e) {"
+                            " return [e.name.split('/').pop(), e.encodedBodySize, e.decodedBodySize]; })")
+            problems = page.problems()
+    print('sent and decoded sizes: %s' % sizes)
+    check(not problems, 'console warnings or errors: %s' % problems)
+    sent = {name: (encoded, decoded) for name, encoded, decoded in sizes}
+    for name in ('intro.js', 'intro.wasm'):
+        check(name in sent, '%s was not fetched' % name)
+        encoded, decoded = sent[name]
+        if encoded == 0:
+            raise webpage.Skip('%s: no transfer sizes in its resource timing' % options.engine)
+        check(decoded == os.path.getsize(os.path.join(options.dist, name)), '%s decoded to %d bytes' % (name, decoded))
+        check(encoded < decoded / 2, '%s came uncompressed (%d bytes for %d)' % (name, encoded, decoded))
+
+
 def console_stays_quiet(options):
     # A whole visit: the dialog, OK, frames and sound, Escape. Not one warning or
     # error in the console, no failed request (the icon included), nothing uncaught.
@@ -425,6 +474,7 @@ CASES = {
     'FullscreenRefusedFallsBackToWindow': fullscreen_refused_falls_back,
     'SilentWithoutWebAudio': silent_without_web_audio,
     'ConsoleStaysQuiet': console_stays_quiet,
+    'PageThroughServeWeb': page_through_serve_web,
     'BatchingGivesSamePixels': batching_same_pixels,
 }
 CASES.update(layout_cases.CASES)

@@ -64,7 +64,8 @@ class Page:
     touch), other engines only take its size; scale: device pixels per CSS
     pixel (Chromium's emulation, Firefox's setting; not WebKit: Skip); webgl=False: the engine's own switch turns WebGL off;
     head_scripts, missing, truncated: see page_server.Served; from_file: the
-    page opened from its folder as file://, with no server.
+    page opened from its folder as file://, with no server; base_url: the page
+    from a server of the case's own (http://.../), not from page_server.
     """
 
     def __new__(cls, *args, engine=None, **kwargs):
@@ -73,7 +74,8 @@ class Page:
         return super().__new__(cls)
 
     def __init__(self, dist, query='', engine=None, size=(1280, 1024), phone=False, scale=1,
-                 webgl=True, head_scripts=(), missing=(), truncated=None, from_file=False, before_page=None):
+                 webgl=True, head_scripts=(), missing=(), truncated=None, from_file=False, before_page=None,
+                 base_url=None):
         self.engine = engine or DEFAULT_ENGINE
         self.dist = dist
         self.query = query
@@ -84,6 +86,7 @@ class Page:
         scripts = list(head_scripts) + ([before_page] if before_page else [])
         self.served = page_server.Served(dist, scripts, missing, truncated)
         self.from_file = from_file
+        self.base_url = base_url
         self._engine_messages = []
 
     def __enter__(self):
@@ -91,6 +94,8 @@ class Page:
         try:
             if self.from_file:
                 url = 'file://' + os.path.abspath(os.path.join(self.dist, 'index.html'))
+            elif self.base_url:
+                url = self.base_url + 'index.html'
             else:
                 url = self._stack.enter_context(page_server.serving(self.served)) + 'index.html'
             if self.query:
