@@ -337,6 +337,10 @@ def escape_in_dialog_cancels(options):
         check(page.js('return introPage.exitCode') == 1, 'Escape in the dialog is Cancel (exit code 1)')
 
 
+# Engines that cannot show the page fullscreen here, and why.
+NO_FULLSCREEN = {'firefox': 'Firefox refuses fullscreen on an Xvfb without a window manager'}
+
+
 def fullscreen_choice(options):
     with open_page(options) as page:
         page.wait_for_dialog()
@@ -344,11 +348,25 @@ def fullscreen_choice(options):
         page.click_item(0)
         page.wait_for_running()
         page.wait_for('introPage.framesDrawn > 10', 60, 'frames drawn')
-        state = page.js("var c = document.getElementById('canvas');"
-                        " return [c.width, c.height, document.fullscreenElement === c]")
-    # Fullscreen where the browser grants it; the intro's window fallback where not.
-    check(state[:2] == [640, 480], 'the drawing buffer is %s, not the chosen 640 x 480' % state[:2])
-    print('fullscreen granted: %s' % state[2])
+        state = page.js("var c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                        " return [c.width, c.height, document.fullscreenElement === c, r.width, r.height,"
+                        " window.innerWidth, window.innerHeight, getComputedStyle(c).objectFit]")
+        screenshot(page, options, 'fullscreen')
+    width, height, granted, shown_width, shown_height, screen_width, screen_height, fit = state
+    check([width, height] == [640, 480], 'the drawing buffer is %s, not the chosen 640 x 480' % state[:2])
+    print('fullscreen granted: %s; the canvas shown at %g x %g in %d x %d' % (
+        granted, shown_width, shown_height, screen_width, screen_height))
+    if granted:
+        # The mode's pixels scaled to the whole screen, aspect kept (letterboxed).
+        check(abs(shown_width - screen_width) < 1 and abs(shown_height - screen_height) < 1 and fit == 'contain',
+              'fullscreen, but the canvas is %g x %g (fit %s) on %d x %d' % (
+                  shown_width, shown_height, fit, screen_width, screen_height))
+        return
+    # Refused: the intro's own fallback, a window in the page (as in
+    # FullscreenRefusedFallsBackToWindow), where the engine is known to refuse.
+    check(options.engine in NO_FULLSCREEN, '%s refused fullscreen after the user\'s OK' % options.engine)
+    check(shown_width <= 640 and shown_height <= 480, 'refused, but the canvas is %g x %g' % (shown_width, shown_height))
+    raise webpage.Skip('%s: %s (the fallback to a window was checked)' % (options.engine, NO_FULLSCREEN[options.engine]))
 
 
 def fullscreen_refused_falls_back(options):
