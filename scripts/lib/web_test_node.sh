@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the web tests' node packages (tests/web/package.json, exactly as
+# Installs the web tests' node packages (tests/platform/web/package.json, exactly as
 # package-lock.json locks them: puppeteer-core, which drives Firefox) into
 # FOLDER/node_modules with npm ci, unless that folder already holds this lock's
 # install. The registry is npm's own; nothing is installed globally.
@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 folder=${1:?usage: web_test_node.sh FOLDER}
-source_dir="$root/tests/web"
+source_dir="$root/tests/platform/web"
 
 if ! command -v npm >/dev/null 2>&1; then
     echo "web-test-node: npm is missing: install Debian's npm (apt-get install npm) or a nodejs that has it" >&2
