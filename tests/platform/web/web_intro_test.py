@@ -302,12 +302,17 @@ def audio_starts_again_after_stop(options, path='worklet'):
     check(rms > 0.01, 'silent after start: RMS %.4f' % rms)
 
 
+def run_then_escape(page, ready, what):
+    """OK with nothing picked; once `ready` holds, Escape, and the run has ended."""
+    start_run(page)
+    page.wait_for(ready, 60, what)
+    page.press('Escape')
+    page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape')
+
+
 def escape_ends_run(options):
     with open_page(options) as page:
-        start_run(page)
-        page.wait_for('introPage.framesDrawn > 20 && introPage.audio.tap.frames > 0', 60, 'frames and sound')
-        page.press('Escape')
-        page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape')
+        run_then_escape(page, 'introPage.framesDrawn > 20 && introPage.audio.tap.frames > 0', 'frames and sound')
         ended = page.js('return [introPage.exitCode, introPage.framesDrawn, introPage.audio.tap.frames,'
                         ' introPage.audio.context, document.getElementById("status").textContent]')
         time.sleep(1.0)
@@ -397,10 +402,7 @@ def console_stays_quiet(options):
     # A whole visit: the dialog, OK, frames and sound, Escape. Not one warning or
     # error in the console, no failed request (the icon included), nothing uncaught.
     with open_page(options) as page:
-        start_run(page)
-        page.wait_for('introPage.framesDrawn > 120', 60, 'frames drawn')
-        page.press('Escape')
-        page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape')
+        run_then_escape(page, 'introPage.framesDrawn > 120', 'frames drawn')
         problems = page.problems()
     for problem in problems:
         print('  %s' % problem)
