@@ -15,6 +15,11 @@
 #                               the same for the Windows build and its tests
 #                               (scripts/build-windows.sh): MinGW-w64, Wine and
 #                               what fetches and unpacks Debian's source packages
+#
+# The Windows set runs the 32-bit intro.exe as well, which Debian's Wine does
+# only with 32-bit libraries: on an amd64 system it adds the i386 architecture
+# to dpkg (dpkg --add-architecture i386, then apt-get update) and installs
+# wine32:i386 with the 32-bit OpenGL and X libraries Wine loads.
 set -euo pipefail
 
 set_name=linux
@@ -48,7 +53,14 @@ windows_packages=(
     # Debian's source packages of libxmp and GoogleTest: apt-get source, dpkg-source
     dpkg-dev xz-utils ca-certificates
     # the release archive; running the tests under Wine on a headless X server
-    zip wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick sox
+    zip unzip wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick sox
+    # the 32-bit intro.exe under Wine: its loader, and what Wine's 32-bit side
+    # opens at run time (OpenGL with Mesa's llvmpipe; X extensions for display
+    # modes, input and cursors; these are only recommended by wine32)
+    wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386
+    libxrender1:i386 libxinerama1:i386 libxcomposite1:i386 libxxf86vm1:i386 libxfixes3:i386
+    # the program's icon: ImageMagick scales the picture, icotool packs the .ico
+    icoutils
 )
 if [ "$set_name" = windows ]; then
     packages=("${windows_packages[@]}")
@@ -76,17 +88,34 @@ if [ "${1:-}" = "--list" ]; then
     exit 0
 fi
 
+# A name without an architecture means the system's own (or an arch-all package):
+# once the i386 architecture is added, dpkg also lists a package's i386 copy under
+# the plain name, one line each.
+native=$(dpkg --print-architecture)
+installed() {
+    case $1 in
+        *:*) dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -qx 'install ok installed' ;;
+        *) dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
+               grep -Eqx "($native|all) install ok installed" ;;
+    esac
+}
 missing=()
 for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$package")
+    installed "$package" || missing+=("$package")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-install_line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+# Packages of another architecture need it added to dpkg before apt-get update.
+foreign=""
+for package in "${missing[@]}"; do
+    case $package in
+        *:i386) dpkg --print-foreign-architectures | grep -qx i386 || foreign="dpkg --add-architecture i386 && " ;;
+    esac
+done
+install_line="${foreign}apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
 echo "setup: installing ${#missing[@]} missing package(s): ${missing[*]}" >&2
 
 if [ "$(id -u)" -eq 0 ]; then

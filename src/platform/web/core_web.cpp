@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "capture_step_clock.h"
+#include "capture_step_clock_web.h"
 #include "shared/process_calls.h"
 #include "frame_clock_web.h"
 #include "win32.h"

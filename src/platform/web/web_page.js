@@ -19,7 +19,7 @@
 //                        following the clock (a fixed time step, as tools/capture uses)
 //   capturestep=1        the counter gives the intro's timer the capture tool's own
 //                        delta for every frame, bit for bit, so that frame n is the
-//                        tool's frame n (capture_step_clock.h); the pace is then
+//                        tool's frame n (capture_step_clock_web.h); the pace is then
 //                        as fast as the browser runs, unless pace= says otherwise
 //   batching=0           our GL layer draws every batch on its own
 //   capture=N,M,...      keep the pixels of these frames (introPage.captures[N])

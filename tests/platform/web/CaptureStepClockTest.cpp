@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Timer.h"
-#include "capture_step_clock.h"
+#include "capture_step_clock_web.h"
 #include "scripted/core_scripted.h"
 
 namespace {

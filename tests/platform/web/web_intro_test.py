@@ -44,11 +44,13 @@ TEMPLATE = [
 
 # The capture tool's frames against the browser's, drawn with the very same
 # deltas (capturestep=1): what is left is how the rasterisers differ (edges,
-# texture filtering, blending rounding, the glyphs' sharpness). Measured per
-# frame in the tables of the README's web section; the tolerance is the largest
-# measured difference with a margin of about half again.
+# texture filtering, blending rounding, the glyphs' sharpness). Chromium draws
+# with SwiftShader: 0.18 to 0.34 % measured over these frames (the most where
+# text shows); tolerance 0.6 %. Firefox and WebKit draw under Xvfb with Mesa's
+# llvmpipe, as the tool's OSMesa does: 0.0020 to 0.0029 %; tolerance 0.01 %.
+# The README's web section has the table.
 NATIVE_FRAMES = [0, 1, 600, 720, 1800, 4200]
-FRAME_TOLERANCE_PERCENT = 0.6
+FRAME_TOLERANCE_PERCENT = {'chromium': 0.6, 'firefox': 0.01, 'webkit': 0.01}
 
 # A fixed time step in milliseconds (metaballs, batching: frames compared with
 # each other, not with the tool's).
@@ -74,12 +76,11 @@ def native_frames(tool, frames):
         return list(pool.map(lambda f: native_frame(tool, f), frames))
 
 
-def keep_pictures(name, picture):
-    """Writes a compared picture to $INTRO_WEB_FRAMES_DIR (when set) for looking at."""
-    folder = os.environ.get('INTRO_WEB_FRAMES_DIR')
-    if folder:
-        os.makedirs(folder, exist_ok=True)
-        write_png(os.path.join(folder, name + '.png'), picture)
+def keep_picture(options, name, picture):
+    """Keeps a compared frame as <screenshots>/<engine>-<name>.png (when asked)."""
+    if options.screenshots:
+        os.makedirs(options.screenshots, exist_ok=True)
+        write_png(os.path.join(options.screenshots, '%s-%s.png' % (options.engine, name)), picture)
 
 
 # ---- the cases
@@ -180,15 +181,16 @@ def frames_match_native(options):
         start_run(page)
         web = [page.wait_for_frame(f, timeout=240) for f in NATIVE_FRAMES]
     native = native_frames(options.capture, NATIVE_FRAMES)
+    tolerance = FRAME_TOLERANCE_PERCENT[options.engine]
     failures = []
     for frame, w, n in zip(NATIVE_FRAMES, web, native):
-        keep_pictures('web_%05d' % frame, w)
-        keep_pictures('native_%05d' % frame, n)
+        keep_picture(options, 'frame-%05d' % frame, w)
+        keep_picture(options, 'frame-%05d-native' % frame, n)
         difference = rmse_percent(w, n)
-        print('frame %d: RMSE %.3f %% of full scale against the native capture' % (frame, difference))
-        if difference >= FRAME_TOLERANCE_PERCENT:
+        print('frame %d: RMSE %.4f %% of full scale against the native capture' % (frame, difference))
+        if difference >= tolerance:
             failures.append('frame %d differs by %.3f %%' % (frame, difference))
-    check(not failures, '%s (tolerance %g %%)' % ('; '.join(failures), FRAME_TOLERANCE_PERCENT))
+    check(not failures, '%s (tolerance %g %% in %s)' % ('; '.join(failures), tolerance, options.engine))
 
 
 def metaballs_move(options):

@@ -1,4 +1,4 @@
-#include "capture_step_clock.h"
+#include "capture_step_clock_web.h"
 
 #include <cmath>
 #include <initializer_list>
