@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, '..', 'tests', 'web'))
+sys.path.insert(0, os.path.join(here, '..', 'tests', 'platform', 'web'))
 import webpage  # noqa: E402
 
 dist = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'dist', 'web')

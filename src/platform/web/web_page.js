@@ -2,7 +2,7 @@
 //
 // What the page offers the C++ side (web_*.cpp call these through EM_JS):
 //   status(text)            the line under the canvas (what the intro is doing);
-//   showCanvas / hideCanvas the canvas is the intro's window (fitted to the page's);
+//   showCanvas / hideCanvas the canvas is the intro's window, fitted to the page's;
 //   messageBox(cap, text)   a modal page dialog with one OK button, resolved on OK;
 //   dialog.*                the options dialog as an HTML <dialog> (dialog_web.cpp);
 //   requestFullscreen()     the browser's fullscreen for the canvas (a promise);

@@ -1,4 +1,4 @@
-// Drives one Firefox for tests/platform/web (engines.py's FirefoxPage) through npm's
+// Drives one Firefox for tests/platform/web (webpage.py's FirefoxPage) through npm's
 // puppeteer-core over WebDriver BiDi: no geckodriver. Reads one JSON command a
 // line on standard input and answers each with one JSON line on standard output:
 //   {"op": "launch", "executable", "profile", "url", "width", "height", "prefs"}

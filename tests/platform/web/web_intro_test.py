@@ -307,12 +307,17 @@ def audio_starts_again_after_stop(options, path='worklet'):
     check(rms > 0.01, 'silent after start: RMS %.4f' % rms)
 
 
+def run_then_escape(page, ready, what):
+    """OK with nothing picked; once `ready` holds, Escape, and the run has ended."""
+    start_run(page)
+    page.wait_for(ready, 60, what)
+    page.press('Escape')
+    page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape')
+
+
 def escape_ends_run(options):
     with open_page(options) as page:
-        start_run(page)
-        page.wait_for('introPage.framesDrawn > 20 && introPage.audio.tap.frames > 0', 60, 'frames and sound')
-        page.press('Escape')
-        page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape')
+        run_then_escape(page, 'introPage.framesDrawn > 20 && introPage.audio.tap.frames > 0', 'frames and sound')
         ended = page.js('return [introPage.exitCode, introPage.framesDrawn, introPage.audio.tap.frames,'
                         ' introPage.audio.context, document.getElementById("status").textContent]')
         time.sleep(1.0)
@@ -342,6 +347,10 @@ def escape_in_dialog_cancels(options):
         check(page.js('return introPage.exitCode') == 1, 'Escape in the dialog is Cancel (exit code 1)')
 
 
+# Engines that cannot show the page fullscreen here, and why.
+NO_FULLSCREEN = {'firefox': 'Firefox refuses fullscreen on an Xvfb without a window manager'}
+
+
 def fullscreen_choice(options):
     with open_page(options) as page:
         page.wait_for_dialog()
@@ -349,11 +358,25 @@ def fullscreen_choice(options):
         page.click_item(0)
         page.wait_for_running()
         page.wait_for('introPage.framesDrawn > 10', 60, 'frames drawn')
-        state = page.js("var c = document.getElementById('canvas');"
-                        " return [c.width, c.height, document.fullscreenElement === c]")
-    # Fullscreen where the browser grants it; the intro's window fallback where not.
-    check(state[:2] == [640, 480], 'the drawing buffer is %s, not the chosen 640 x 480' % state[:2])
-    print('fullscreen granted: %s' % state[2])
+        state = page.js("var c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                        " return [c.width, c.height, document.fullscreenElement === c, r.width, r.height,"
+                        " window.innerWidth, window.innerHeight, getComputedStyle(c).objectFit]")
+        screenshot(page, options, 'fullscreen')
+    width, height, granted, shown_width, shown_height, screen_width, screen_height, fit = state
+    check([width, height] == [640, 480], 'the drawing buffer is %s, not the chosen 640 x 480' % state[:2])
+    print('fullscreen granted: %s; the canvas shown at %g x %g in %d x %d' % (
+        granted, shown_width, shown_height, screen_width, screen_height))
+    if granted:
+        # The mode's pixels scaled to the whole screen, aspect kept (letterboxed).
+        check(abs(shown_width - screen_width) < 1 and abs(shown_height - screen_height) < 1 and fit == 'contain',
+              'fullscreen, but the canvas is %g x %g (fit %s) on %d x %d' % (
+                  shown_width, shown_height, fit, screen_width, screen_height))
+        return
+    # Refused: the intro's own fallback, a window in the page (as in
+    # FullscreenRefusedFallsBackToWindow), where the engine is known to refuse.
+    check(options.engine in NO_FULLSCREEN, '%s refused fullscreen after the user\'s OK' % options.engine)
+    check(shown_width <= 640 and shown_height <= 480, 'refused, but the canvas is %g x %g' % (shown_width, shown_height))
+    raise webpage.Skip('%s: %s (the fallback to a window was checked)' % (options.engine, NO_FULLSCREEN[options.engine]))
 
 
 def fullscreen_refused_falls_back(options):
@@ -430,10 +453,7 @@ def console_stays_quiet(options):
     # A whole visit: the dialog, OK, frames and sound, Escape. Not one warning or
     # error in the console, no failed request (the icon included), nothing uncaught.
     with open_page(options) as page:
-        start_run(page)
-        page.wait_for('introPage.framesDrawn > 120', 60, 'frames drawn')
-        page.press('Escape')
-        page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape')
+        run_then_escape(page, 'introPage.framesDrawn > 120', 'frames drawn')
         problems = page.problems()
     for problem in problems:
         print('  %s' % problem)

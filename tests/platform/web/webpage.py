@@ -151,8 +151,20 @@ class Page:
             if value:
                 return value
             if time.monotonic() > end:
-                raise AssertionError('%s: not within %g s (page log: %s)' % (what, timeout, self.page_log()))
+                raise AssertionError('%s: not within %g s (page: %s; page log: %s)' % (
+                    what, timeout, self.snapshot(), self.page_log()))
             time.sleep(0.05)
+
+    def snapshot(self):
+        """Where the page is: its state, frames and sound, for a failure's message."""
+        try:
+            return self.js("""if (!window.introPage) return {failure: window.introFailure || null};
+                var a = introPage.audio || {};
+                return {state: introPage.state, framesDrawn: introPage.framesDrawn,
+                        audio: a.context ? [a.context.state, a.path, a.context.currentTime] : null,
+                        tapFrames: a.tap ? a.tap.frames : null};""")
+        except Exception as error:  # the page itself is gone
+            return 'none: %s' % error
 
     def page_log(self):
         try:
@@ -301,6 +313,10 @@ class WebKitPage(SeleniumPage):
         options = WebKitOptions()
         options.binary_location = MINIBROWSER
         options.add_argument('--automation')
+        # Sound may start after the user's OK however long the intro takes to get
+        # there (as Firefox's setting below): WebKit otherwise keeps an audio
+        # context made after its gesture window "suspended" on a loaded machine.
+        options.add_argument('--autoplay-policy=allow')
         if not self.webgl:
             options.add_argument('--enable-webgl=false')
         service = WebKitService(WEBKIT_DRIVER, env=env)
