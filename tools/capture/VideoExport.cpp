@@ -21,12 +21,13 @@ constexpr int kMusicResource = 184;  // the intro's module, type "sound"
 
 int stopped(const std::string& path, int signal) {
     std::fprintf(stderr, "capture: %s: stopped by signal %d, nothing written\n", path.c_str(), signal);
-    return stopExitStatus(signal);
+    return tools::stopExitStatus(signal);
 }
 
-// The failure's reason: the output stream's own (a failed write) before the
-// encoder's account of it.
+// The failure's reason: a stop that cut the write short, then the output
+// stream's own (a failed write) before the encoder's account of it.
 int failed(const tools::OutputFile& out, const std::string& reason) {
+    if (const int signal = tools::stopRequested()) return stopped(out.target(), signal);
     return tools::fail(tools::kExitFailed, "capture", out.target(),
                        out.error().empty() ? reason : out.error());
 }
@@ -76,7 +77,7 @@ int exportVideo(const CaptureOptions& options) {
                      static_cast<double>(first) / options.fps);
     }
     for (long n = 0; n < first; ++n) {
-        if (const int signal = stopRequested()) return stopped(path, signal);
+        if (const int signal = tools::stopRequested()) return stopped(path, signal);
         scene.clock().delta = n == 0 ? 0.0f : step;
         scene.skipFrame();
     }
@@ -95,14 +96,14 @@ int exportVideo(const CaptureOptions& options) {
         if (!music.render(span, &samples)) return failed(out, "the music cannot be rendered");
         if (!encoder.addAudio(samples.data(), static_cast<int>(span), &error)) return failed(out, error);
         progress.update(n + 1 - first);
-        if (const int signal = stopRequested()) {
+        if (const int signal = tools::stopRequested()) {
             progress.finish();
             return stopped(path, signal);
         }
     }
     progress.finish();
     if (!encoder.finish(&error)) return failed(out, error);
-    if (const int signal = stopRequested()) return stopped(path, signal);
+    if (const int signal = tools::stopRequested()) return stopped(path, signal);
     if (!out.commit()) return failed(out, "");
     std::printf("capture: %ld frames of %dx%d at %d fps (%.3f s from %.3f s) with sound written to %s\n",
                 options.frameCount, options.width, options.height, options.fps,
