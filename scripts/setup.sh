@@ -75,12 +75,14 @@ if [ "${1:-}" = "web" ]; then
         # compressor of the precompressed copies (gzip is essential already)
         cmake make emscripten binaryen dpkg-dev brotli
         # tests: three engines. Chromium headless through its WebDriver; Firefox ESR
-        # through npm's puppeteer-core (node; npm comes with the nodejs package or
-        # as Debian's npm), WebKitGTK's MiniBrowser through WebKitWebDriver, both
-        # on an Xvfb of the test's own
+        # through npm's puppeteer-core (node), WebKitGTK's MiniBrowser through
+        # WebKitWebDriver, both on an Xvfb of the test's own
         chromium chromium-driver python3-selenium firefox-esr nodejs webkit2gtk-driver
         libwebkit2gtk-4.1-0 xvfb xauth
     )
+    # npm: Debian's package where the installed nodejs does not bring its own
+    # (a nodejs that does would conflict with it).
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
 if [ "${1:-}" = "--list" ]; then

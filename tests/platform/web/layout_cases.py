@@ -5,6 +5,7 @@ phone used by touch alone."""
 import time
 
 from case_support import canvas_box, check, open_page, screenshot
+from webpage import Skip
 
 # Window sizes in CSS pixels (None: webpage.PHONE, with touch in Chromium), and
 # whether the dialog's controls must scroll there: only where the window is
@@ -162,7 +163,6 @@ def phone_by_touch(options):
     # A phone with no keyboard: the dialog by taps, then the visible end of the run.
     with open_page(options, phone=True) as page:
         if not page.js("return matchMedia('(pointer: coarse)').matches"):
-            from webpage import Skip
             raise Skip('%s: no touch screen to emulate here' % options.engine)
         page.wait_for_dialog()
         page.tap_item(2)
