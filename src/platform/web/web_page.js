@@ -127,6 +127,17 @@ Module.introPage = (function () {
     window.addEventListener('resize', function () { page.fitCanvas(); });
     window.addEventListener('orientationchange', function () { page.fitCanvas(); });
     if (window.visualViewport) window.visualViewport.addEventListener('resize', function () { page.fitCanvas(); });
+    // A window moved to a screen of another pixel density gets no resize event.
+    var watchDensity = function () {
+      if (typeof matchMedia === 'undefined') return;
+      var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      if (!query.addEventListener) return;
+      query.addEventListener('change', function () {
+        page.fitCanvas();
+        watchDensity();
+      }, {once: true});
+    };
+    watchDensity();
   }
 
   // ---- ending the run without a keyboard
