@@ -5,13 +5,15 @@
 # builds libxmp's player with the XM, MOD, S3M and IT loaders for emscripten from
 # Debian's source package (cmake/libxmp_lite), then the intro with
 # INTRO_PLATFORM=web, and writes dist/web/: index.html, intro.js and intro.wasm,
-# three static files that any web server can serve (scripts/serve-web.sh).
+# and the page's icon.png: static files that any web server can serve
+# (scripts/serve-web.sh), the page and the program each with precompressed
+# copies (.gz, .br) beside it for servers that can send them.
 #
 #   scripts/build-web.sh
 #   scripts/build-web.sh --deps              only libxmp (for a cache)
 #   BUILD_ROOT=/tmp/b scripts/build-web.sh   build folders under /tmp/b, not the tree
 #   WEB_DEPS=/some/cache scripts/build-web.sh   where libxmp is built and kept
-#   WEB_DIST=/some/folder scripts/build-web.sh  where the three files go
+#   WEB_DIST=/some/folder scripts/build-web.sh  where the files go
 #   WERROR=1 scripts/build-web.sh            warnings in our code fail the build
 #
 # Folders: build-web/intro (the CMake build), build-web/deps (libxmp's source
@@ -107,11 +109,33 @@ emcmake cmake -S "$root" --preset web -DINTRO_WERROR="$(knob_werror 0)" \
 }
 (cd "$root" && cmake --build --preset web -j "$jobs")
 
-# The three files, written beside the target and renamed into place, so that a
-# server never hands out half a build.
+# The files (the page, its icon, the program), written beside the target and
+# renamed into place, so that a server never hands out half a build; then a
+# precompressed copy of each but the icon (a PNG is compressed already) (.gz, and .br
+# with Debian's brotli) for servers that send those (scripts/serve-web.sh does),
+# each written after its file, so that it is never older than the file. Without
+# brotli an older .br of ours would be stale: it goes.
+dist_files=(index.html intro.js intro.wasm)
 mkdir -p "$dist"
-for file in index.html intro.js intro.wasm; do
+for file in "${dist_files[@]}" icon.png; do
     cp "$intro_build/web/$file" "$dist/.$file.tmp"
     mv "$dist/.$file.tmp" "$dist/$file"
 done
-say "wrote $dist (index.html, intro.js, intro.wasm); serve it with scripts/serve-web.sh"
+for file in "${dist_files[@]}"; do
+    gzip -9 -n -c "$dist/$file" >"$dist/.$file.gz.tmp"
+    mv "$dist/.$file.gz.tmp" "$dist/$file.gz"
+    if command -v brotli >/dev/null; then
+        brotli -q 11 -c "$dist/$file" >"$dist/.$file.br.tmp"
+        mv "$dist/.$file.br.tmp" "$dist/$file.br"
+    else
+        rm -f "$dist/$file.br"
+    fi
+done
+say "wrote $dist (${dist_files[*]} icon.png, and compressed copies); serve it with scripts/serve-web.sh"
+# What a browser fetches: each file as sent with the best coding it has.
+for file in "${dist_files[@]}"; do
+    sent="$dist/$file"
+    [ -f "$dist/$file.gz" ] && sent="$dist/$file.gz"
+    [ -f "$dist/$file.br" ] && sent="$dist/$file.br"
+    say "  $file: $(stat -c %s "$dist/$file") bytes, sent as $(basename "$sent"): $(stat -c %s "$sent") bytes"
+done

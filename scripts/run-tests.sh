@@ -6,8 +6,8 @@
 # that need a display start their own Xvfb, so none is needed here. The soak
 # (label soak) runs for two minutes in both test stages. Then the web build
 # (scripts/build-web.sh: emscripten, libxmp from Debian's source package) and its
-# tests in headless Chromium, which compare its frames with the native capture
-# tool; last, the Windows build (scripts/build-windows.sh: MinGW-w64, libxmp and
+# tests in three browser engines (headless Chromium; Firefox ESR and WebKitGTK
+# under Xvfb), some of which compare its frames with the native capture tool; last, the Windows build (scripts/build-windows.sh: MinGW-w64, libxmp and
 # GoogleTest from Debian's source packages, intro.exe for x86-64 and i686) and
 # the same tests under Wine for each (the 32-bit ones need the i386 packages
 # that scripts/setup.sh windows installs).
@@ -77,7 +77,7 @@ for stage in $stages; do
     web)
         # The native capture tool renders the frames the browser's must match: the
         # release stage's, or one built here on its own.
-        echo "== Web build and tests (emscripten, headless Chromium)" >&2
+        echo "== Web build and tests (emscripten; Chromium, Firefox, WebKitGTK)" >&2
         capture="$build_root/build-tests/tools/capture/capture"
         if [ ! -x "$capture" ]; then
             cmake -S "$root" -B "$build_root/build-web/native" -DCMAKE_BUILD_TYPE=Release \
@@ -87,6 +87,9 @@ for stage in $stages; do
         fi
         BUILD_ROOT="$build_root" JOBS=$jobs WERROR=$wflag \
             WEB_CAPTURE_TOOL="$capture" WEB_DIST="$build_root/build-web/dist" "$root/scripts/build-web.sh"
+        # Firefox is driven through npm's puppeteer-core, exactly as locked, into
+        # the folder the tests were configured with (tests/platform/web/CMakeLists.txt).
+        "$root/scripts/lib/web_test_node.sh" "$build_root/build-web/intro/node"
         # Every browser test is labelled e2e as well: CTEST_ARGS="-LE e2e" leaves
         # them all out, which is no error here.
         run_ctest web

@@ -9,7 +9,8 @@
 #   scripts/setup.sh            check and install
 #   scripts/setup.sh --list     print the package list, one per line
 #   scripts/setup.sh web        the web build's and its tests' packages instead
-#                               (emscripten, Chromium and its WebDriver)
+#                               (emscripten; Chromium, Firefox ESR, WebKitGTK and
+#                               their drivers; Xvfb; node for puppeteer-core)
 #   scripts/setup.sh windows [--list]
 #                               the same for the Windows build and its tests
 #                               (scripts/build-windows.sh): MinGW-w64, Wine and
@@ -70,11 +71,18 @@ fi
 if [ "${1:-}" = "web" ]; then
     shift
     packages=(
-        # building: the compiler, its optimiser, apt-get source's unpacker
-        cmake make emscripten binaryen dpkg-dev
-        # tests: headless Chromium driven through WebDriver, native comparisons
-        chromium chromium-driver python3-selenium
+        # building: the compiler, its optimiser, apt-get source's unpacker, the
+        # compressor of the precompressed copies (gzip is essential already)
+        cmake make emscripten binaryen dpkg-dev brotli
+        # tests: three engines. Chromium headless through its WebDriver; Firefox ESR
+        # through npm's puppeteer-core (node), WebKitGTK's MiniBrowser through
+        # WebKitWebDriver, both on an Xvfb of the test's own
+        chromium chromium-driver python3-selenium firefox-esr nodejs webkit2gtk-driver
+        libwebkit2gtk-4.1-0 xvfb xauth
     )
+    # npm: Debian's package where the installed nodejs does not bring its own
+    # (a nodejs that does would conflict with it).
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
 if [ "${1:-}" = "--list" ]; then
