@@ -1,6 +1,7 @@
 #include "StopSignal.h"
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -24,3 +25,8 @@ void installStopHandler() {
 }
 
 int stopRequested() { return requested; }
+
+int reportStop(const char* path, int signal) {
+    std::fprintf(stderr, "capture: %s: stopped by signal %d, nothing written\n", path, signal);
+    return stopExitStatus(signal);
+}

@@ -10,3 +10,6 @@ void installStopHandler();
 int stopRequested();
 // The exit status for a stop by `signal`: 128 + its number, as a shell reports it.
 inline int stopExitStatus(int signal) { return 128 + signal; }
+// Says on standard error that the export to `path` was stopped by `signal` and
+// nothing was written; returns stopExitStatus(signal).
+int reportStop(const char* path, int signal);
