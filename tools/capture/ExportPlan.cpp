@@ -11,19 +11,20 @@
 namespace {
 
 constexpr int kPresetLookahead = 40;  // x264's medium preset
-constexpr int kLookaheadSteps[] = {-1, 20, 10};
 
-// The estimate's parts, fitted to the tool's peak resident memory (GNU time's
-// maximum RSS) at 1280 x 720 to 3840 x 2160 with 1 to 22 encoder threads:
-// per process a fixed part (code, textures, the scene's tables), the RGBA
-// buffers (OSMesa's, llvmpipe's colour and depth, the pipeline's three slots),
-// and x264's pictures in units of one 4:2:0 frame: two per frame of look-ahead,
-// six per thread and a few more of its own.
-constexpr double kProcessBytes = 110e6;
-constexpr double kRgbaBuffers = 7.0;
-constexpr double kFramesPerLookahead = 2.0;
-constexpr double kFramesPerThread = 6.0;
-constexpr double kFramesFixed = 10.0;
+// The estimate's parts, fitted to the tool's peak resident memory (all its
+// processes summed, sampled every 50 ms) at 1920 x 1080 and 3840 x 2160 with 1
+// to 22 encoder threads and 20 or 40 frames of look-ahead: per process, bytes
+// per pixel of the picture (the renderer's buffers, the pipeline's slots,
+// x264's reference and B-frames), more per pixel for each frame of x264's
+// look-ahead, and for each encoder thread a fixed part and a part per pixel.
+constexpr double kBytesPerPixel = 139.0;
+constexpr double kBytesPerPixelPerLookahead = 1.32;
+constexpr double kBytesPerPixelPerThread = 1.0;
+constexpr double kBytesPerThread = 27e6;
+// The process that joins the ranges, when there are several: the sound, the
+// muxer and the ranges' packets on their way.
+constexpr double kJoiningProcessBytes = 150e6;
 
 std::string gigabytes(int64_t bytes) {
     char text[32];
@@ -37,10 +38,11 @@ int64_t exportMemory(int width, int height, int jobs, int threads, int lookahead
     const double pixels = static_cast<double>(width) * height;
     const int encoderThreads = threads > 0 ? threads : std::max(1, processors * 3 / 2);
     const int frames = lookahead >= 0 ? lookahead : kPresetLookahead;
-    const double perProcess = kProcessBytes + kRgbaBuffers * 4 * pixels +
-                              1.5 * pixels * (kFramesPerLookahead * frames +
-                                              kFramesPerThread * encoderThreads + kFramesFixed);
-    return static_cast<int64_t>(perProcess * jobs);
+    const double perProcess =
+        pixels * (kBytesPerPixel + kBytesPerPixelPerLookahead * frames +
+                  kBytesPerPixelPerThread * encoderThreads) +
+        kBytesPerThread * encoderThreads;
+    return static_cast<int64_t>(perProcess * jobs + (jobs > 1 ? kJoiningProcessBytes : 0.0));
 }
 
 int availableProcessors() {
@@ -76,40 +78,43 @@ bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* er
     // A range of fewer than two key-frame intervals gains less than its start costs.
     const int mostJobs = static_cast<int>(std::max(1L, std::min<long>(64, gops / 2)));
     const int wantedJobs = options.jobs > 0 ? options.jobs : std::min(mostJobs, std::max(1, processors / 4));
+    auto need = [&](int j, int t, int l) {
+        return exportMemory(options.width, options.height, j, t, l, processors);
+    };
     auto threadsFor = [&](int jobs) {
         if (options.threads > 0 || jobs == 1) return options.threads;
         return std::max(1, (processors + jobs - 1) / jobs);
     };
 
-    // The first choice that fits the budget, lowering what the user left open:
-    // jobs, then the look-ahead, then the encoder's threads.
-    int jobs = wantedJobs;
-    int threads = threadsFor(jobs);
-    int lookahead = -1;
-    auto need = [&](int j, int t, int l) {
-        return exportMemory(options.width, options.height, j, t, l, processors);
+    // The first choice that fits the budget, in order of preference, lowering only
+    // what the user left open: the jobs, then the encoder's threads, then its
+    // look-ahead (down to 20 frames; 10 only when nothing else fits). The last
+    // choice is the smallest; the machine may still lack the memory for it.
+    struct Choice {
+        int jobs, threads, lookahead;
     };
-    bool fits = need(jobs, threads, lookahead) <= kMemoryBudget;
-    for (int j = wantedJobs; !fits && j >= 1 && (options.jobs == 0 || j == wantedJobs); --j) {
-        for (int l : kLookaheadSteps) {
-            const int most = threadsFor(j) > 0 ? threadsFor(j) : std::max(1, processors * 3 / 2);
-            for (int t = most; !fits && t >= 1; t = options.threads > 0 ? 0 : t / 2) {
-                if (need(j, t, l) <= kMemoryBudget) {
-                    fits = true;
-                    jobs = j;
-                    threads = t == most ? threadsFor(j) : t;
-                    lookahead = l;
-                }
+    std::vector<Choice> choices;
+    const int leastJobs = options.jobs > 0 ? wantedJobs : 1;
+    for (const std::vector<int>& lookaheads : {std::vector<int>{-1, 20}, std::vector<int>{10}}) {
+        for (int j = wantedJobs; j >= leastJobs; --j) {
+            // 0 (the encoder's own choice) stands for its 1.5 threads per processor.
+            const int chosen = threadsFor(j);
+            const int most = chosen > 0 ? chosen : std::max(1, processors * 3 / 2);
+            for (int t = most; t >= 1; t = options.threads > 0 ? 0 : t - 1) {
+                for (int l : lookaheads) choices.push_back(Choice{j, t == most ? chosen : t, l});
             }
-            if (fits) break;
         }
     }
-    if (!fits) {
-        // Nothing within the budget: the smallest choice, if the machine has it.
-        jobs = options.jobs > 0 ? options.jobs : 1;
-        threads = options.threads > 0 ? options.threads : 1;
-        lookahead = 10;
+    Choice pick = choices.back();
+    for (const Choice& choice : choices) {
+        if (need(choice.jobs, choice.threads, choice.lookahead) <= kMemoryBudget) {
+            pick = choice;
+            break;
+        }
     }
+    int jobs = pick.jobs;
+    const int threads = pick.threads;
+    const int lookahead = pick.lookahead;
     jobs = static_cast<int>(std::min<long>(jobs, std::max(1L, gops)));
     const int64_t needed = need(jobs, threads, lookahead);
     const int64_t available = availableMemory();

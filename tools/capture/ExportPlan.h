@@ -24,9 +24,10 @@ struct ExportPlan {
     int64_t memoryBytes = 0;         // the estimated peak of the whole export
 };
 
-// What the whole export is estimated to need at its peak, in bytes: per process
-// the renderer's buffers and the encoder's frames (its look-ahead and the frames
-// its threads hold), measured on this tool. threads 0: the encoder's own choice
+// What the whole export is estimated to need at its peak, in bytes, summed over
+// its processes: the renderer's and the encoder's buffers, which grow with the
+// picture, the encoder's look-ahead and its threads (a model fitted to this
+// tool's measured peaks, within a few per cent of them). threads 0: the encoder's own choice
 // (1.5 per processor); lookahead -1: the preset's.
 int64_t exportMemory(int width, int height, int jobs, int threads, int lookahead, int processors);
 
@@ -43,5 +44,6 @@ int64_t availableMemory();
 // even the smallest choice needs more memory than the machine has available.
 bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* error);
 
-// The memory the choices made for the user stay within.
-constexpr int64_t kMemoryBudget = int64_t(1536) << 20;
+// The memory the choices made for the user stay within, in bytes: 1.5 GB, which
+// a 3840 x 2160 export fits in with 3 encoder threads.
+constexpr int64_t kMemoryBudget = 1500000000;

@@ -81,6 +81,12 @@ int exportVideo(const CaptureOptions& options) {
                                std::to_string(kMusicResource) + ")");
     }
 
+    if (!options.quiet) {
+        const size_t jobs = plan.ranges.size();
+        std::fprintf(stderr, "capture: %zu %s, about %.1f GB of memory\n", jobs,
+                     jobs == 1 ? "job" : "jobs at once", static_cast<double>(plan.memoryBytes) / 1e9);
+    }
+
     // The output first: a folder that cannot be written fails before any rendering.
     tools::OutputFile out(path);
     if (!out.open()) return failed(out, "");
