@@ -77,7 +77,8 @@ bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* er
     const long gops = (options.frameCount + gop - 1) / gop;
     // A range of fewer than two key-frame intervals gains less than its start costs.
     const int mostJobs = static_cast<int>(std::max(1L, std::min<long>(64, gops / 2)));
-    const int wantedJobs = options.jobs > 0 ? options.jobs : std::min(mostJobs, std::max(1, processors / 4));
+    const int asked = options.jobs > 0 ? options.jobs : std::min(mostJobs, std::max(1, processors / 4));
+    const int wantedJobs = static_cast<int>(std::min<long>(asked, std::max(1L, gops)));
     auto need = [&](int j, int t, int l) {
         return exportMemory(options.width, options.height, j, t, l, processors);
     };
@@ -86,7 +87,7 @@ bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* er
         return std::max(1, (processors + jobs - 1) / jobs);
     };
 
-    // The first choice that fits the budget, in order of preference, lowering only
+    // The choices in order of preference, lowering only
     // what the user left open: the jobs, then the encoder's threads, then its
     // look-ahead (down to 20 frames; 10 only when nothing else fits). The last
     // choice is the smallest; the machine may still lack the memory for it.
@@ -105,25 +106,26 @@ bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* er
             }
         }
     }
+    // Within the budget, and within what the machine has available now.
+    const int64_t available = availableMemory();
+    const int64_t limit = available >= 0 ? std::min(kMemoryBudget, available) : kMemoryBudget;
     Choice pick = choices.back();
     for (const Choice& choice : choices) {
-        if (need(choice.jobs, choice.threads, choice.lookahead) <= kMemoryBudget) {
+        if (need(choice.jobs, choice.threads, choice.lookahead) <= limit) {
             pick = choice;
             break;
         }
     }
-    int jobs = pick.jobs;
+    const int jobs = pick.jobs;
     const int threads = pick.threads;
     const int lookahead = pick.lookahead;
-    jobs = static_cast<int>(std::min<long>(jobs, std::max(1L, gops)));
     const int64_t needed = need(jobs, threads, lookahead);
-    const int64_t available = availableMemory();
     if (available >= 0 && needed > available) {
         *error = std::to_string(options.width) + "x" + std::to_string(options.height) +
                  (jobs > 1 ? " in " + std::to_string(jobs) + " jobs" : std::string()) +
                  " needs about " + gigabytes(needed) + " of memory, but only " + gigabytes(available) +
-                 " is available" + (jobs > 1 || options.threads > 1 ? ": use fewer --jobs or --threads"
-                                                                   : ": use a smaller --size");
+                 " is available" + (jobs > 1 || threads > 1 ? ": use fewer --jobs or --threads"
+                                                            : ": use a smaller --size");
         return false;
     }
 
