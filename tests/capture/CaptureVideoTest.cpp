@@ -69,31 +69,42 @@ std::vector<unsigned char> decodedFrame(const std::string& path, int n) {
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
-// Each stream's fields as ffprobe reports them, after counting the frames.
-std::vector<std::map<std::string, std::string>> probeStreams(const std::string& path) {
-    const std::string text = shellOutput(std::string(FFPROBE_PATH) +
-        " -v error -count_frames -show_entries stream=codec_type,codec_name,nb_read_frames,duration"
-        " -of compact=p=0 '" + path + "'");
-    std::vector<std::map<std::string, std::string>> streams;
+// ffprobe's compact output ("key=value|key=value" lines) as one map per line.
+std::vector<std::map<std::string, std::string>> compactRecords(const std::string& text) {
+    std::vector<std::map<std::string, std::string>> records;
     size_t line = 0;
     while (line < text.size()) {
         const size_t end = text.find('\n', line);
         const std::string fields = text.substr(line, end - line);
-        std::map<std::string, std::string> stream;
+        std::map<std::string, std::string> record;
         size_t field = 0;
         while (field < fields.size()) {
             const size_t bar = fields.find('|', field);
             const std::string pair = fields.substr(field, bar - field);
             const size_t equals = pair.find('=');
-            if (equals != std::string::npos) stream[pair.substr(0, equals)] = pair.substr(equals + 1);
+            if (equals != std::string::npos) record[pair.substr(0, equals)] = pair.substr(equals + 1);
             if (bar == std::string::npos) break;
             field = bar + 1;
         }
-        if (!stream.empty()) streams.push_back(stream);
+        if (!record.empty()) records.push_back(record);
         if (end == std::string::npos) break;
         line = end + 1;
     }
-    return streams;
+    return records;
+}
+
+// Each stream's fields as ffprobe reports them, after counting the frames.
+std::vector<std::map<std::string, std::string>> probeStreams(const std::string& path) {
+    return compactRecords(shellOutput(std::string(FFPROBE_PATH) +
+        " -v error -count_frames -show_entries stream=codec_type,codec_name,nb_read_frames,duration"
+        " -of compact=p=0 '" + path + "'"));
+}
+
+// Each picture's fields as ffprobe reports them, in order.
+std::vector<std::map<std::string, std::string>> probeFrames(const std::string& path) {
+    return compactRecords(shellOutput(std::string(FFPROBE_PATH) +
+        " -v error -select_streams v -show_entries frame=key_frame,best_effort_timestamp_time"
+        " -of compact=p=0 '" + path + "'"));
 }
 
 double rms(const std::vector<int16_t>& samples, size_t count) {
@@ -144,33 +155,6 @@ int bestLag(const std::vector<int16_t>& video, const std::vector<int16_t>& refer
                                        window / kBlock);
     return search(monoBlocks(video, 1), monoBlocks(reference, 1), maxLag, coarse - 2 * kBlock,
                   coarse + 2 * kBlock, window);
-}
-
-// Each frame's fields as ffprobe reports them, in order.
-std::vector<std::map<std::string, std::string>> probeFrames(const std::string& path) {
-    const std::string text = shellOutput(std::string(FFPROBE_PATH) +
-        " -v error -select_streams v -show_entries frame=key_frame,best_effort_timestamp_time"
-        " -of compact=p=0 '" + path + "'");
-    std::vector<std::map<std::string, std::string>> frames;
-    size_t line = 0;
-    while (line < text.size()) {
-        const size_t end = text.find('\n', line);
-        std::map<std::string, std::string> frame;
-        const std::string fields = text.substr(line, end - line);
-        size_t field = 0;
-        while (field < fields.size()) {
-            const size_t bar = fields.find('|', field);
-            const std::string pair = fields.substr(field, bar - field);
-            const size_t equals = pair.find('=');
-            if (equals != std::string::npos) frame[pair.substr(0, equals)] = pair.substr(equals + 1);
-            if (bar == std::string::npos) break;
-            field = bar + 1;
-        }
-        if (!frame.empty()) frames.push_back(frame);
-        if (end == std::string::npos) break;
-        line = end + 1;
-    }
-    return frames;
 }
 
 // The processes whose command line names `path` (the tool and its workers).
@@ -288,29 +272,38 @@ TEST(Capture, VideoRefusesBadArgumentsBeforeWritingAnything) {
     EXPECT_TRUE(folder.names().empty());
 }
 
+// A stop in one process and in several: the signal goes to the tool alone (a
+// terminal's Ctrl+C reaches every process of the group; the tool passes a signal
+// of its own on to its workers).
 TEST(Capture, VideoStoppedBySignalLeavesTheTargetAsItWas) {
     const struct {
         int signal;
         int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+        const char* jobs;
+    } cases[] = {{SIGINT, 130, "1"}, {SIGTERM, 143, "1"}, {SIGINT, 130, "3"}, {SIGTERM, 143, "3"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.signal);
+        SCOPED_TRACE(std::string("signal ") + std::to_string(c.signal) + ", jobs " + c.jobs);
         TempFolder folder;
         const std::string target = folder / "intro.mp4";
         const std::string old = "the video from before";
         writeFile(target, old);
         // Long enough never to end by itself within the test.
         const pid_t pid = start(CAPTURE_PATH,
-            {"--video", target, "--size", "64x48", "--fps", "30", "--to", "600", "--threads", "1"},
+            {"--video", target, "--size", "64x48", "--fps", "30", "--to", "600", "--threads", "1",
+             "--jobs", c.jobs},
             folder.path() + ".stderr");
-        // Wait until the export is under way: its temporary file has grown.
-        bool writing = false;
-        for (int tries = 0; tries < 600 && !writing; ++tries) {
+        // Wait until the export is under way: in one process its temporary file
+        // has grown; in several, the tool and its three workers run.
+        const bool parallel = std::string(c.jobs) != "1";
+        bool underWay = false;
+        for (int tries = 0; tries < 600 && !underWay; ++tries) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (parallel) underWay = processesNaming(target) >= 4;
             for (const std::string& name : folder.names()) {
                 struct stat info;
-                if (name != "intro.mp4" && stat((folder / name).c_str(), &info) == 0 && info.st_size > 4096) {
-                    writing = true;
+                if (!parallel && name != "intro.mp4" && stat((folder / name).c_str(), &info) == 0 &&
+                    info.st_size > 4096) {
+                    underWay = true;
                 }
             }
         }
@@ -318,10 +311,11 @@ TEST(Capture, VideoStoppedBySignalLeavesTheTargetAsItWas) {
         EXPECT_EQ(wait(pid), c.status);
         const std::string errors = readFile(folder.path() + ".stderr");
         unlink((folder.path() + ".stderr").c_str());
-        EXPECT_TRUE(writing) << errors;
+        EXPECT_TRUE(underWay) << errors;
         EXPECT_NE(errors.find("capture: " + target + ": stopped by signal"), std::string::npos) << errors;
         EXPECT_EQ(readFile(target), old);
         EXPECT_EQ(folder.names(), std::vector<std::string>{"intro.mp4"});
+        EXPECT_EQ(processesNaming(target), 0) << "a worker outlived the tool";
     }
 }
 
@@ -371,42 +365,6 @@ TEST(Capture, ParallelVideoJoinsItsRangesFrameExactWithOneSoundTrack) {
     const double slipped = psnr(decodedFrame(parallel, 119), decodedFrame(serial, 120));
     std::printf("frame 119 against the serial frame 120: PSNR %.2f dB\n", slipped);
     EXPECT_LT(slipped, 45.0);
-}
-
-TEST(Capture, ParallelVideoStoppedBySignalLeavesNoFileAndNoWorker) {
-    const struct {
-        int signal;
-        int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.signal);
-        TempFolder folder;
-        const std::string target = folder / "intro.mp4";
-        const std::string old = "the video from before";
-        writeFile(target, old);
-        // Long enough never to end by itself within the test.
-        const pid_t pid = start(CAPTURE_PATH,
-            {"--video", target, "--size", "64x48", "--fps", "30", "--to", "600", "--threads", "1",
-             "--jobs", "3"},
-            folder.path() + ".stderr");
-        // Wait until the export is under way: the tool and its three workers run.
-        bool running = false;
-        for (int tries = 0; tries < 600 && !running; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            running = processesNaming(target) >= 4;
-        }
-        // The signal goes to the tool alone (a terminal's Ctrl+C reaches all of
-        // them); it passes it on.
-        kill(pid, c.signal);
-        EXPECT_EQ(wait(pid), c.status);
-        const std::string errors = readFile(folder.path() + ".stderr");
-        unlink((folder.path() + ".stderr").c_str());
-        EXPECT_TRUE(running) << errors;
-        EXPECT_NE(errors.find("capture: " + target + ": stopped by signal"), std::string::npos) << errors;
-        EXPECT_EQ(readFile(target), old);
-        EXPECT_EQ(folder.names(), std::vector<std::string>{"intro.mp4"});
-        EXPECT_EQ(processesNaming(target), 0) << "a worker outlived the tool";
-    }
 }
 
 TEST(Capture, VideoTooLargeForTheMemoryIsRefusedUpFront) {

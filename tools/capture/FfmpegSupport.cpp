@@ -50,6 +50,36 @@ void logInToolForm(void* component, int level, const char* format, va_list argum
 
 void useToolLogLines() { av_log_set_callback(logInToolForm); }
 
+AVCodecContext* allocateEncoder(const char* name, VideoContainer container, std::string* error) {
+    const AVCodec* found = avcodec_find_encoder_by_name(name);
+    if (!found) {
+        *error = std::string("FFmpeg has no ") + name + " encoder";
+        return nullptr;
+    }
+    AVCodecContext* codec = avcodec_alloc_context3(found);
+    if (!codec) {
+        *error = "out of memory";
+        return nullptr;
+    }
+    if (wantsGlobalHeader(container)) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return codec;
+}
+
+bool openEncoder(AVCodecContext* codec, AVDictionary** options, AVCodecParameters** parameters,
+                 std::string* error) {
+    const int status = avcodec_open2(codec, codec->codec, options);
+    if (status < 0) {
+        *error = std::string("the ") + codec->codec->name + " encoder cannot be opened: " + describe(status);
+        return false;
+    }
+    *parameters = avcodec_parameters_alloc();
+    if (!*parameters || avcodec_parameters_from_context(*parameters, codec) < 0) {
+        *error = "out of memory";
+        return false;
+    }
+    return true;
+}
+
 bool encodeFrame(AVCodecContext* codec, const AVFrame* frame, AVPacket* packet,
                  std::vector<EncodedPacket>* out, std::string* error) {
     int status = avcodec_send_frame(codec, frame);

@@ -10,6 +10,8 @@
 #include "EncodedPacket.h"
 
 struct AVCodecContext;
+struct AVCodecParameters;
+struct AVDictionary;
 struct AVFrame;
 struct AVPacket;
 
@@ -25,6 +27,13 @@ bool wantsGlobalHeader(VideoContainer container);
 // FFmpeg's own error lines as "capture: <component>: <text>"; its notes and
 // warnings are left out. Called once before the first encoder is opened.
 void useToolLogLines();
+// A context for the encoder called `name` (for the caller to set up and then
+// open with openEncoder); nullptr, with *error, when FFmpeg has none.
+AVCodecContext* allocateEncoder(const char* name, VideoContainer container, std::string* error);
+// Opens the set-up context with `options` (may be nullptr) and describes its
+// stream for a muxer in *parameters. False, with *error.
+bool openEncoder(AVCodecContext* codec, AVDictionary** options, AVCodecParameters** parameters,
+                 std::string* error);
 // Sends `frame` to `codec` (nullptr: the end, drain what it holds) and appends
 // copies of the packets it gives back to *out; `packet` is scratch space.
 bool encodeFrame(AVCodecContext* codec, const AVFrame* frame, AVPacket* packet,

@@ -41,17 +41,8 @@ struct PictureEncoder::State {
     // range, as players expect of HD video; a key frame every 2 s.
     bool openCodec(std::string* error) {
         const bool mp4 = settings.container == VideoContainer::mp4;
-        const char* name = mp4 ? "libx264" : "libvpx-vp9";
-        const AVCodec* found = avcodec_find_encoder_by_name(name);
-        if (!found) {
-            *error = std::string("FFmpeg has no ") + name + " encoder";
-            return false;
-        }
-        codec = avcodec_alloc_context3(found);
-        if (!codec) {
-            *error = "out of memory";
-            return false;
-        }
+        codec = ffmpeg_support::allocateEncoder(mp4 ? "libx264" : "libvpx-vp9", settings.container, error);
+        if (!codec) return false;
         codec->width = settings.width;
         codec->height = settings.height;
         codec->time_base = AVRational{1, settings.fps};
@@ -63,9 +54,6 @@ struct PictureEncoder::State {
         codec->colorspace = AVCOL_SPC_BT709;
         codec->color_primaries = AVCOL_PRI_BT709;
         codec->color_trc = AVCOL_TRC_BT709;
-        if (ffmpeg_support::wantsGlobalHeader(settings.container)) {
-            codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        }
         AVDictionary* options = nullptr;
         if (mp4) {
             av_dict_set(&options, "preset", "medium", 0);
@@ -81,18 +69,9 @@ struct PictureEncoder::State {
             av_dict_set(&options, "row-mt", "1", 0);
             if (settings.lookahead >= 0) av_dict_set_int(&options, "lag-in-frames", settings.lookahead, 0);
         }
-        const int status = avcodec_open2(codec, found, &options);
+        const bool opened = ffmpeg_support::openEncoder(codec, &options, &parameters, error);
         av_dict_free(&options);
-        if (status < 0) {
-            *error = std::string("the ") + name + " encoder cannot be opened: " + describe(status);
-            return false;
-        }
-        parameters = avcodec_parameters_alloc();
-        if (!parameters || avcodec_parameters_from_context(parameters, codec) < 0) {
-            *error = "out of memory";
-            return false;
-        }
-        return true;
+        return opened;
     }
 
     // RGBA (full range, bottom-up) to the codec's YUV, cut into slices that

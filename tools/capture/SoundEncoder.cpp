@@ -11,7 +11,6 @@ extern "C" {
 
 #include "FfmpegSupport.h"
 
-using ffmpeg_support::describe;
 
 struct SoundEncoder::State {
     VideoSettings settings;
@@ -35,36 +34,14 @@ struct SoundEncoder::State {
     // AAC at the module's rate; Opus runs at 48000 Hz only.
     bool openCodec(std::string* error) {
         const bool mp4 = settings.container == VideoContainer::mp4;
-        const char* name = mp4 ? "aac" : "libopus";
-        const AVCodec* found = avcodec_find_encoder_by_name(name);
-        if (!found) {
-            *error = std::string("FFmpeg has no ") + name + " encoder";
-            return false;
-        }
-        codec = avcodec_alloc_context3(found);
-        if (!codec) {
-            *error = "out of memory";
-            return false;
-        }
+        codec = ffmpeg_support::allocateEncoder(mp4 ? "aac" : "libopus", settings.container, error);
+        if (!codec) return false;
         codec->sample_rate = mp4 ? settings.audioRate : 48000;
-        codec->sample_fmt = found->sample_fmts ? found->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+        codec->sample_fmt = codec->codec->sample_fmts ? codec->codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
         av_channel_layout_default(&codec->ch_layout, 2);
         codec->bit_rate = mp4 ? 256000 : 192000;
         codec->time_base = AVRational{1, codec->sample_rate};
-        if (ffmpeg_support::wantsGlobalHeader(settings.container)) {
-            codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        }
-        const int status = avcodec_open2(codec, found, nullptr);
-        if (status < 0) {
-            *error = std::string("the ") + name + " encoder cannot be opened: " + describe(status);
-            return false;
-        }
-        parameters = avcodec_parameters_alloc();
-        if (!parameters || avcodec_parameters_from_context(parameters, codec) < 0) {
-            *error = "out of memory";
-            return false;
-        }
-        return true;
+        return ffmpeg_support::openEncoder(codec, nullptr, &parameters, error);
     }
 
     // 16-bit stereo to the codec's samples and rate, and a FIFO that cuts the
