@@ -2,6 +2,14 @@
 
 #include <limits>
 
+namespace {
+
+// Samples a codec's output may lag behind its input: more than AAC's frame and
+// priming (2 x 1024) and Opus's frame and look-ahead, with room to spare.
+constexpr int64_t kCodecLag = 8192;
+
+}  // namespace
+
 SoundTrack::~SoundTrack() {
     cancel_ = true;
     if (thread_.joinable()) thread_.join();
@@ -16,6 +24,7 @@ bool SoundTrack::start(const uint8_t* module, size_t size, const VideoSettings& 
     }
     if (!encoder_.open(settings, error)) return false;
     fps_ = settings.fps;
+    rate_ = encoder_.sampleRate();
     thread_ = std::thread(&SoundTrack::run, this, first, end);
     return true;
 }
@@ -26,7 +35,7 @@ void SoundTrack::run(long first, long end) {
     if (!good) error = "the music cannot be rendered";
     std::vector<int16_t> samples;
     std::vector<EncodedPacket> packets;
-    const int rate = encoder_.sampleRate();
+    const int rate = rate_;
     for (long n = first; good && n < end && !cancel_; ++n) {
         const int64_t span = ModuleAudio::sampleOfFrame(n + 1, fps_) - ModuleAudio::sampleOfFrame(n, fps_);
         if (!music_->render(span, &samples)) {
@@ -45,7 +54,7 @@ void SoundTrack::run(long first, long end) {
         std::lock_guard<std::mutex> lock(mutex_);
         for (EncodedPacket& packet : packets) ready_.push_back(std::move(packet));
         packets.clear();
-        encodedUntil_ = last ? std::numeric_limits<int64_t>::max() : given - 4 * 2048;
+        encodedUntil_ = last ? std::numeric_limits<int64_t>::max() : given - kCodecLag;
         if (last) done_ = true;
         changed_.notify_all();
     }
@@ -66,7 +75,7 @@ bool SoundTrack::takeAll(std::vector<EncodedPacket>* packets, std::string* error
 
 bool SoundTrack::takeUntil(bool all, int64_t frame, std::vector<EncodedPacket>* packets,
                            std::string* error) {
-    const int64_t rate = encoder_.sampleRate();
+    const int64_t rate = rate_;
     // Sample time t is at or before the frame's when t * fps <= frame * rate.
     auto due = [&](const EncodedPacket& packet) { return all || packet.pts * fps_ <= frame * rate; };
     std::unique_lock<std::mutex> lock(mutex_);

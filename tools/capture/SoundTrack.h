@@ -37,7 +37,7 @@ public:
                long end, std::string* error);
 
     // The codec's rate and the stream's description, valid after start().
-    int sampleRate() const { return encoder_.sampleRate(); }
+    int sampleRate() const { return rate_; }
     const SoundEncoder& encoder() const { return encoder_; }
 
     // Moves the packets that start at or before `frame` / fps seconds of the
@@ -55,6 +55,7 @@ private:
     std::unique_ptr<ModuleAudio> music_;
     SoundEncoder encoder_;
     int fps_ = 0;
+    int rate_ = 0;  // the codec's, read once before the thread starts
     std::thread thread_;
     std::atomic<bool> cancel_{false};
     std::mutex mutex_;
