@@ -2,7 +2,7 @@
 # from resources.rc, the same script the Linux build embeds.
 enable_language(RC)
 add_executable(intro WIN32 ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/resources.rc)
-target_link_libraries(intro PRIVATE intro::driver intro::platform gl_real)
+target_link_libraries(intro PRIVATE intro::driver intro::platform intro::gl_real)
 intro_warnings(intro)
 # The script's file names are relative to its folder; windres looks for them on
 # the include path. A changed asset rebuilds the resources.

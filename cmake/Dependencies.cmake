@@ -1,30 +1,6 @@
-# Every system library is found with pkg-config; see README for the Debian packages.
-# The Windows build has its own few (WindowsDependencies.cmake).
-if(INTRO_PLATFORM STREQUAL "windows")
-  include(WindowsDependencies)
-  return()
-endif()
-
-# The web build (emcmake cmake -DINTRO_PLATFORM=web) takes OpenGL, GLU and the
-# browser's libraries from emscripten itself, and libxmp from a build of its own
-# (src/platform/web/CMakeLists.txt); it builds the intro alone.
-if(INTRO_PLATFORM STREQUAL "web")
-  if(NOT EMSCRIPTEN)
-    message(FATAL_ERROR "INTRO_PLATFORM=web needs emscripten's toolchain: "
-                        "emcmake cmake -DINTRO_PLATFORM=web ... (scripts/build-web.sh does it)")
-  endif()
-  # Our GL layer's gl.h and glu.h come before emscripten's: the drawing code
-  # includes <GL/gl.h> unchanged and reaches the layer (src/platform/web/gl).
-  add_library(gl_headers INTERFACE)
-  target_include_directories(gl_headers INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/web/gl)
-  # emscripten's immediate-mode OpenGL over WebGL 1, with GLU's matrix calls.
-  add_library(gl_real INTERFACE)
-  target_link_options(gl_real INTERFACE "SHELL:-s LEGACY_GL_EMULATION=1")
-  return()
-elseif(EMSCRIPTEN)
-  message(FATAL_ERROR "emscripten builds the web backend only: add -DINTRO_PLATFORM=web")
-endif()
-
+# The Linux build's libraries, every one found with pkg-config; see README for the
+# Debian packages. The other backends name their own file
+# (src/platform/Backends.cmake: INTRO_DEPENDENCIES).
 find_package(PkgConfig REQUIRED)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
@@ -48,8 +24,10 @@ pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
 
 # OpenGL headers without a library: portable drawing code compiles against these,
 # and each executable links one implementation (libGL + GLU, OSMesa, or the
-# recording stand-in of src/platform/testing).
+# recording stand-in of src/platform/scripted).
 add_library(gl_headers INTERFACE)
+add_library(intro::gl_headers ALIAS gl_headers)
 target_include_directories(gl_headers INTERFACE ${GL_INCLUDE_DIRS} ${GLU_INCLUDE_DIRS})
 add_library(gl_real INTERFACE)
+add_library(intro::gl_real ALIAS gl_real)
 target_link_libraries(gl_real INTERFACE PkgConfig::GL PkgConfig::GLU)

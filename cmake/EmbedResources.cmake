@@ -44,7 +44,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
 "// Generated from ${INPUT} by cmake/EmbedResources.cmake; do not edit.
 #include \"win32_resource.h\"
 
-namespace embedded_resources {
+namespace embeddedFiles {
 namespace {
 const unsigned char bytes[] = {
 ${bytes}
@@ -52,7 +52,7 @@ ${bytes}
 }  // namespace
 extern const ResourceBlob ${VARIABLE};
 const ResourceBlob ${VARIABLE} = {bytes, ${size}u};
-}  // namespace embedded_resources
+}  // namespace embeddedFiles
 ")
   file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
   return()
@@ -285,14 +285,14 @@ function(intro_embed_resources target script)
 #include \"win32.h\"
 
 ${rc_${i}_value}
-namespace embedded_resources {
+namespace embeddedFiles {
 extern const ResourceBlob ${blob};
 const ResourceBlob ${blob} = {&dialog, sizeof dialog};
-}  // namespace embedded_resources
+}  // namespace embeddedFiles
 ")
       list(APPEND sources "${source}")
-      set(variable "embedded_resources::${blob}")
-      string(APPEND declarations "namespace embedded_resources { extern const ResourceBlob ${blob}; }\n")
+      set(variable "embeddedFiles::${blob}")
+      string(APPEND declarations "namespace embeddedFiles { extern const ResourceBlob ${blob}; }\n")
     else()
       set(file "${rc_${i}_value}")
       add_custom_command(
@@ -303,8 +303,8 @@ const ResourceBlob ${blob} = {&dialog, sizeof dialog};
         COMMENT "Embedding resource ${id} ${type}"
         VERBATIM)
       list(APPEND sources "${source}")
-      set(variable "embedded_resources::${blob}")
-      string(APPEND declarations "namespace embedded_resources { extern const ResourceBlob ${blob}; }\n")
+      set(variable "embeddedFiles::${blob}")
+      string(APPEND declarations "namespace embeddedFiles { extern const ResourceBlob ${blob}; }\n")
     endif()
     string(APPEND entries "    {${id}, ${typeFields}, &${variable}},  // line ${rc_${i}_line}\n")
   endforeach()
@@ -323,6 +323,8 @@ ${declarations}
 ${table}")
 
   add_library(${target} OBJECT "${tableSource}" ${sources})
+  string(REGEX REPLACE "^intro_" "" alias "${target}")
+  add_library(intro::${alias} ALIAS ${target})
   target_link_libraries(${target} PUBLIC intro::platform_internals)
   intro_warnings(${target})
 endfunction()

@@ -32,5 +32,7 @@ endforeach()
 
 # OpenGL: MinGW's headers and the system's opengl32.dll and glu32.dll.
 add_library(gl_headers INTERFACE)
+add_library(intro::gl_headers ALIAS gl_headers)
 add_library(gl_real INTERFACE)
+add_library(intro::gl_real ALIAS gl_real)
 target_link_libraries(gl_real INTERFACE opengl32 glu32)

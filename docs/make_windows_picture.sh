@@ -7,7 +7,7 @@
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build-windows}" && pwd)
 export WINE_TEMPLATE=$build/wine/template
-. "$here/../tests/windows/wine_e2e_lib.sh"
+. "$here/../tests/platform/windows/wine_e2e_lib.sh"
 wine_e2e_init "$build/app/intro.exe" --limit 60
 e2e_require xwininfo import
 e2e_start_x 800x600 --wm

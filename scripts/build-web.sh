@@ -11,7 +11,7 @@
 #   BUILD_ROOT=/tmp/b scripts/build-web.sh   build folders under /tmp/b, not the tree
 #   WEB_DEPS=/some/cache scripts/build-web.sh   where libxmp is built and kept
 #   WEB_DIST=/some/folder scripts/build-web.sh  where the three files go
-#   WEB_WERROR=1 scripts/build-web.sh        warnings in our code fail the build
+#   WERROR=1 scripts/build-web.sh            warnings in our code fail the build
 #
 # Folders: build-web/intro (the CMake build), build-web/deps (libxmp's source and
 # its emscripten build, kept and reused: delete it to rebuild). The source package
@@ -20,6 +20,7 @@
 # JOBS sets the parallelism (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib/knobs.sh"
 build_root=${BUILD_ROOT:-$root}
 deps=${WEB_DEPS:-$build_root/build-web/deps}
 dist=${WEB_DIST:-$root/dist/web}
@@ -150,7 +151,7 @@ mkdir -p "$build_root/build-web"
 # $intro_build runs them, and WEB_CAPTURE_TOOL names a native build's capture tool
 # for the ones that compare with native frames (scripts/run-tests.sh, stage web).
 emcmake cmake -S "$root" -B "$intro_build" -DCMAKE_BUILD_TYPE=Release -DINTRO_PLATFORM=web \
-    -DINTRO_TESTS=ON -DINTRO_BENCH=OFF -DINTRO_WERROR="${WEB_WERROR:-OFF}" \
+    -DINTRO_TESTS=ON -DINTRO_BENCH=OFF -DINTRO_WERROR="$(knob_werror 0)" \
     -DINTRO_WEB_LIBXMP="$deps/libxmp" -DINTRO_WEB_CAPTURE_TOOL="${WEB_CAPTURE_TOOL:-}" \
     >"$build_root/build-web/configure.log" 2>&1 || {
     cat "$build_root/build-web/configure.log" >&2

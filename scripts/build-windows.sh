@@ -25,7 +25,8 @@ build_root=${BUILD_ROOT:-$root}
 jobs=${JOBS:-$(nproc)}
 archs=${WINDOWS_ARCHS:-x86_64}
 tests=${WINDOWS_TESTS:-ON}
-werror=$([ "${WERROR:-1}" = 0 ] && echo OFF || echo ON)
+. "$root/scripts/lib/knobs.sh"
+werror=$(knob_werror 1)
 deps=${WINDOWS_DEPS:-$build_root/build-windows/deps}
 downloads=${WINDOWS_DOWNLOADS:-$deps/downloads}
 
@@ -150,6 +151,6 @@ for arch in $archs; do
         -DINTRO_WINDOWS_DEPS="$deps/$arch" -DINTRO_TESTS="$arch_tests" -DINTRO_WERROR="$werror" >/dev/null
     cmake --build "$build" -j "$jobs"
     # One file that runs on a bare system: Windows' own DLLs only.
-    bash "$root/tests/windows/imports_test.sh" "$arch-w64-mingw32-objdump" "$build/app/intro.exe" >&2
+    bash "$root/tests/platform/windows/imports_test.sh" "$arch-w64-mingw32-objdump" "$build/app/intro.exe" >&2
     make_zip "$arch" "$build"
 done

@@ -14,7 +14,8 @@
 # with a line in fuzz/regressions/README.md.
 #
 # Environment:
-#   FUZZ_BUILD     build folder (default: <source>/build-fuzz)
+#   BUILD_ROOT     the build folder is BUILD_ROOT/build-fuzz (default: the source root)
+#   WERROR         1: warnings in our code fail the build (default 0)
 #   FUZZ_PARALLEL  how many targets run at once (default 1)
 #   FUZZ_FRESH     1: start from the seeds alone
 #   FUZZ_ARGS      more libFuzzer options, e.g. "-print_coverage=1" or "-dict=..."
@@ -26,7 +27,8 @@
 # output, with any -print_coverage report, is in <build>/fuzz-work/<target>/log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${FUZZ_BUILD:-$root/build-fuzz}
+. "$root/scripts/lib/knobs.sh"
+build=${BUILD_ROOT:-$root}/build-fuzz
 parallel=${FUZZ_PARALLEL:-1}
 jobs=${JOBS:-$(nproc)}
 ((jobs > 8)) && jobs=8
@@ -52,7 +54,7 @@ fi
 
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is needed (apt-get install clang)" >&2; exit 1; }
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON \
-    -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF ${FUZZ_WERROR:+-DINTRO_WERROR=ON} >/dev/null
+    -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF -DINTRO_WERROR="$(knob_werror 0)" >/dev/null
 
 # name -> executable and the folders it starts from, as the build lists them.
 declare -A binary=() inputs=()

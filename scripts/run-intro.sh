@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds the intro (Release) and starts it.
 #   scripts/run-intro.sh            build in ./build and run
-# The build folder can be changed with BUILD_DIR=...
+#   BUILD_ROOT=/tmp/b scripts/run-intro.sh   build in /tmp/b/build instead
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+build=${BUILD_ROOT:-$root}/build
 jobs=${JOBS:-$(nproc)}
 
 "$root/scripts/setup.sh"

@@ -15,7 +15,7 @@
 #   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web windows
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
 #   CTEST_ARGS="-LE e2e" scripts/run-tests.sh   leaves out the e2e tests as well
-#   WERROR=0 scripts/run-tests.sh               warnings do not fail the build
+#   WERROR=0 scripts/run-tests.sh               warnings do not fail the builds
 #
 # Build folders: build-tests, build-sanitize, build-fuzz, build-web, build-windows
 # and build-windows-i686 (the cross-built libraries in build-windows/deps), under
@@ -25,7 +25,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${BUILD_ROOT:-$root}
 jobs=${JOBS:-$(nproc)}
 stages=${STAGES:-release sanitize fuzz web windows}
-werror=$([ "${WERROR:-1}" = 0 ] && echo OFF || echo ON)
+. "$root/scripts/lib/knobs.sh"
+werror=$(knob_werror 1)
+wflag=$([ "$werror" = ON ] && echo 1 || echo 0)
 read -r -a ctest_extra <<<"${CTEST_ARGS:-}"
 . "$root/scripts/lib/ctest_args.sh"
 # The test stages leave out the fuzz runs (label fuzz exactly: label fuzzreplay, one
@@ -54,7 +56,7 @@ for stage in $stages; do
     sanitize)
         echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests" >&2
         cmake -S "$root" -B "$build_root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DINTRO_TESTS=ON -DINTRO_SANITIZE=ON -DINTRO_BENCH=OFF -DINTRO_WERROR=ON
+            -DINTRO_TESTS=ON -DINTRO_SANITIZE=ON -DINTRO_BENCH=OFF -DINTRO_WERROR="$werror"
         cmake --build "$build_root/build-sanitize" -j "$jobs"
         # Every finding fails its test: UBSan stops at the first report (the build
         # also compiles with -fno-sanitize-recover), ASan aborts, and leaks count.
@@ -72,7 +74,7 @@ for stage in $stages; do
         # the stage. Only the fuzz targets are built here: a fuzz build compiles
         # all its code with coverage instrumentation.
         echo "== Fuzz runs (clang, libFuzzer)" >&2
-        FUZZ_BUILD="$build_root/build-fuzz" FUZZ_FRESH=1 FUZZ_WERROR=1 JOBS=$jobs \
+        BUILD_ROOT="$build_root" FUZZ_FRESH=1 WERROR=$wflag JOBS=$jobs \
             "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-8}"
         ;;
     web)
@@ -86,7 +88,7 @@ for stage in $stages; do
             cmake --build "$build_root/build-web/native" -j "$jobs" --target capture
             capture="$build_root/build-web/native/tools/capture/capture"
         fi
-        BUILD_ROOT="$build_root" JOBS=$jobs WEB_WERROR="$([ "$werror" = ON ] && echo ON || echo OFF)" \
+        BUILD_ROOT="$build_root" JOBS=$jobs WERROR=$wflag \
             WEB_CAPTURE_TOOL="$capture" WEB_DIST="$build_root/build-web/dist" "$root/scripts/build-web.sh"
         # Every browser test is labelled e2e as well: CTEST_ARGS="-LE e2e" leaves
         # them all out, which is no error here.
@@ -98,7 +100,7 @@ for stage in $stages; do
         # is built, not run: Debian's Wine runs 64-bit programs only unless the
         # system takes the i386 architecture.
         echo "== Windows build (MinGW-w64) and its tests under Wine" >&2
-        BUILD_ROOT=$build_root JOBS=$jobs WERROR=${WERROR:-1} WINDOWS_ARCHS="x86_64 i686" WINDOWS_TESTS=ON \
+        BUILD_ROOT=$build_root JOBS=$jobs WERROR=$wflag WINDOWS_ARCHS="x86_64 i686" WINDOWS_TESTS=ON \
             "$root/scripts/build-windows.sh"
         # The unit tests' Wine server runs for the whole stage: one that ends after
         # an idle spell and is started again while tests start in parallel can
@@ -106,7 +108,7 @@ for stage in $stages; do
         # first program starts Wine's background programs, here with our output
         # closed, so that no test's output is held open by them.
         unit_prefix="$build_root/build-windows/wine/unit"
-        (. "$root/tests/windows/wine_prefix.sh" && wine_prefix_ensure "$unit_prefix" &&
+        (. "$root/tests/platform/windows/wine_prefix.sh" && wine_prefix_ensure "$unit_prefix" &&
             { WINEPREFIX=$unit_prefix wineserver -k >/dev/null 2>&1 || true; } &&
             WINEPREFIX=$unit_prefix wineserver -p </dev/null >/dev/null 2>&1 &&
             WINEPREFIX=$unit_prefix wine cmd.exe /c exit </dev/null >/dev/null 2>&1) || true

@@ -133,9 +133,9 @@ int main(int argc, char** argv) {
                         row.ok = row.ok && wkoenc::decodeToPicture(stream, &decoded);
                         if (rate == 0.5) decodeTimes.push_back(secondsSince(decodeStart));
                     } else if (std::strcmp(codec, "jpeg") == 0) {
-                        row.ok = codecrd::jpegWithin(picture, budget, &stream, &decoded);
+                        row.ok = codecRd::jpegWithin(picture, budget, &stream, &decoded);
                     } else {
-                        row.ok = codecrd::jpeg2000Within(picture, budget, &stream, &decoded);
+                        row.ok = codecRd::jpeg2000Within(picture, budget, &stream, &decoded);
                     }
                     Mean& mean = means[sizeName + "|" + std::to_string(rate) + "|" + codec];
                     if (!row.ok) {

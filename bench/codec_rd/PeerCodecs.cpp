@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 #include <openjpeg.h>
 
-namespace codecrd {
+namespace codecRd {
 
 namespace {
 
@@ -215,4 +215,4 @@ bool jpeg2000Within(const wkoenc::Picture& picture, int64_t maxBytes,
     return false;
 }
 
-}  // namespace codecrd
+}  // namespace codecRd

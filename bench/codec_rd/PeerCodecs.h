@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace codecrd {
+namespace codecRd {
 
 // Encodes at the highest quality (1 to 100) that fits in maxBytes and decodes the
 // result. False when even quality 1 does not fit.
@@ -19,4 +19,4 @@ bool jpegWithin(const wkoenc::Picture& picture, int64_t maxBytes, std::vector<ui
 bool jpeg2000Within(const wkoenc::Picture& picture, int64_t maxBytes,
                     std::vector<uint8_t>* stream, wkoenc::Picture* decoded);
 
-}  // namespace codecrd
+}  // namespace codecRd

@@ -20,7 +20,7 @@
 #ifdef DRAWING_BENCH_OSMESA
 #include "OsmesaContext.h"
 #else
-#include "testing/recording_gl.h"
+#include "scripted/recording_gl.h"
 #endif
 
 namespace {

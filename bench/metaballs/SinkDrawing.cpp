@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "BenchDrawing.h"
-#include "testing/call_log.h"
+#include "scripted/call_log.h"
 #include "Metaballs.h"
-#include "testing/recording_gl.h"
+#include "scripted/recording_gl.h"
 
 bool startDrawing() {
     recordingGl::setRecording(false);

@@ -19,20 +19,20 @@
 namespace {
 
 void LoadThroughResourceCallbacks(benchmark::State& state) {
-    sound_test::setSound(sound_test::kModuleId, sound_test::realModule());
+    soundTest::setSound(soundTest::kModuleId, soundTest::realModule());
     modSetFileCallbacks(resourceOpen, resourceClose, resourceRead, resourceSeek, resourceTell);
     for (auto _ : state) {
         ModSong* song = modLoadSong("184", nullptr);
         if (!song) state.SkipWithError("the module did not load");
         modFreeSong(song);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sound_test::realModule().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * soundTest::realModule().size()));
 }
 BENCHMARK(LoadThroughResourceCallbacks)->Unit(benchmark::kMicrosecond);
 
 // libxmp renders as the audio callback does: 16-bit stereo, 44100 Hz, forever.
 void MixOneSecond(benchmark::State& state) {
-    const std::vector<uint8_t>& module = sound_test::realModule();
+    const std::vector<uint8_t>& module = soundTest::realModule();
     xmp_context context = xmp_create_context();
     if (xmp_load_module_from_memory(context, module.data(), static_cast<long>(module.size())) != 0) {
         state.SkipWithError("libxmp refused the module");

@@ -1,4 +1,4 @@
-// Start-up cost of the window side on the real backend: GLWindow::create (class,
+// Start-up cost of the window side on the Linux backend: GLWindow::create (class,
 // window, pixel-format probe, context, show) and destroy, on whatever display
 // DISPLAY names (run.sh starts an Xvfb with Mesa for it).
 //

@@ -22,7 +22,7 @@ for file in "$linux_intro" "$probe" "$exe"; do
     [ -f "$file" ] || { echo "wine_fps: no $file" >&2; exit 1; }
 done
 
-. "$root/tests/windows/wine_e2e_lib.sh"
+. "$root/tests/platform/windows/wine_e2e_lib.sh"
 WINE_TEMPLATE=${WINE_TEMPLATE:-$(cd "$windows_build" && pwd)/wine/template}
 export WINE_TEMPLATE
 wine_e2e_init "$exe" --limit $((60 + pairs * 60))

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace wkobench {
+namespace wkoBench {
 
 namespace {
 
@@ -150,4 +150,4 @@ bool decodeJ2k(const std::vector<uint8_t>& codestream, Pixels* picture) {
     return ok;
 }
 
-}  // namespace wkobench
+}  // namespace wkoBench

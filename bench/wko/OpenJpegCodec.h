@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace wkobench {
+namespace wkoBench {
 
 // Interleaved 8-bit picture, rows top-down.
 struct Pixels {
@@ -28,4 +28,4 @@ std::vector<uint8_t> encodeJ2kNear(const Pixels& picture, size_t targetBytes);
 // does up to its Image). False on failure.
 bool decodeJ2k(const std::vector<uint8_t>& codestream, Pixels* picture);
 
-}  // namespace wkobench
+}  // namespace wkoBench

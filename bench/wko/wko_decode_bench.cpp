@@ -157,14 +157,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    wkobench::Pixels source;
+    wkoBench::Pixels source;
     source.width = input.source.width;
     source.height = input.source.height;
     source.channels = input.source.channels;
     source.samples = input.source.samples;
-    const std::vector<uint8_t> j2k = wkobench::encodeJ2kNear(source, input.wko.size());
-    wkobench::Pixels j2kDecoded;
-    if (j2k.empty() || !wkobench::decodeJ2k(j2k, &j2kDecoded)) {
+    const std::vector<uint8_t> j2k = wkoBench::encodeJ2kNear(source, input.wko.size());
+    wkoBench::Pixels j2kDecoded;
+    if (j2k.empty() || !wkoBench::decodeJ2k(j2k, &j2kDecoded)) {
         std::fprintf(stderr, "wko_decode_bench: OpenJPEG failed on the picture\n");
         return 1;
     }
@@ -180,8 +180,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs + 5; ++i) {
         const double tw = timeOnce([&] { delete decodeWko(input.wko.data(), size, false); });
         const double tj = timeOnce([&] {
-            wkobench::Pixels p;
-            wkobench::decodeJ2k(j2k, &p);
+            wkoBench::Pixels p;
+            wkoBench::decodeJ2k(j2k, &p);
         });
         if (i >= 5) {
             wkoTimes.push_back(tw);

@@ -16,9 +16,6 @@ set(CMAKE_AR ${INTRO_MINGW_TRIPLET}-ar CACHE FILEPATH "")
 # Static runtime: no libgcc_s, libstdc++ or libwinpthread DLL next to the .exe.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# The backend over the real Win32 (src/platform/windows).
-set(INTRO_PLATFORM windows CACHE STRING "The platform backend: linux, windows or web")
-
 # Libraries and headers of the target only; programs (the build's own tools) of
 # the host.
 if(NOT DEFINED INTRO_WINDOWS_DEPS AND DEFINED ENV{INTRO_WINDOWS_DEPS})

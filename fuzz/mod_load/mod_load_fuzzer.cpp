@@ -1,5 +1,5 @@
 // Fuzz target: arbitrary bytes as the "sound" resource 184, read through the
-// resource callbacks into the real player's load (the layout check, then libxmp).
+// resource callbacks into the libxmp player's load (the layout check, then libxmp).
 // A load must fail or succeed; it must never read outside the bytes or crash.
 #include <cstddef>
 #include <cstdint>

@@ -1,18 +1,18 @@
-// The frame timer against the test backend's counter, which moves only when the
+// The frame timer against the scripted backend's counter, which moves only when the
 // test moves it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Timer.h"
-#include "testing/core_testing.h"
+#include "scripted/core_scripted.h"
 
 namespace {
 
 class TimerTest : public ::testing::Test {
 protected:
-    void SetUp() override { coreTest::reset(); }
-    void TearDown() override { coreTest::reset(); }
+    void SetUp() override { coreScripted::reset(); }
+    void TearDown() override { coreScripted::reset(); }
 };
 
 constexpr int64_t kMicroseconds = 1000000;
@@ -20,17 +20,17 @@ constexpr int64_t kMicroseconds = 1000000;
 }  // namespace
 
 TEST_F(TimerTest, DeltaIsZeroBeforeTheFirstUpdateWhichSpansEverythingSinceConstruction) {
-    coreTest::setCounterFrequency(kMicroseconds);
-    coreTest::setCounter(5 * kMicroseconds);
+    coreScripted::setCounterFrequency(kMicroseconds);
+    coreScripted::setCounter(5 * kMicroseconds);
     Timer timer;
     EXPECT_EQ(timer.delta, 0.0f);
     EXPECT_EQ(timer.frames, 0u);
     EXPECT_EQ(timer.fps, 0.0f);
 
-    coreTest::advanceCounter(2500000);  // loading the pictures, the first frame
+    coreScripted::advanceCounter(2500000);  // loading the pictures, the first frame
     timer.update();
     EXPECT_FLOAT_EQ(timer.delta, 2.5f);
-    coreTest::advanceCounter(16000);
+    coreScripted::advanceCounter(16000);
     timer.update();
     EXPECT_FLOAT_EQ(timer.delta, 0.016f);
 }
@@ -51,25 +51,25 @@ TEST_F(TimerTest, TenMillisecondFramesMeasureAtTheEleventhUpdate) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "frequency " << c.frequency << ", start " << c.start);
-        coreTest::setCounterFrequency(c.frequency);
-        coreTest::setCounter(c.start);
+        coreScripted::setCounterFrequency(c.frequency);
+        coreScripted::setCounter(c.start);
         Timer timer;
         for (int update = 1; update <= 10; ++update) {
-            coreTest::advanceCounter(c.frequency / 100);
+            coreScripted::advanceCounter(c.frequency / 100);
             timer.update();
             ASSERT_EQ(timer.frames, static_cast<uint32_t>(update)) << "update " << update;
             ASSERT_EQ(timer.fps, 0.0f) << "update " << update;
         }
         EXPECT_NEAR(timer.fpsElapsed, 0.1f, 1e-5);
 
-        coreTest::advanceCounter(c.frequency / 100);
+        coreScripted::advanceCounter(c.frequency / 100);
         timer.update();
         EXPECT_EQ(timer.frames, 0u);
         EXPECT_NEAR(timer.fps, 100.0f, 1e-3);
         EXPECT_EQ(timer.fpsTime, timer.lastTime);
 
         // The next window counts from there.
-        coreTest::advanceCounter(c.frequency / 100);
+        coreScripted::advanceCounter(c.frequency / 100);
         timer.update();
         EXPECT_EQ(timer.frames, 1u);
         EXPECT_NEAR(timer.fpsElapsed, 0.01f, 1e-5);
@@ -89,12 +89,12 @@ TEST_F(TimerTest, WithoutACounterFrequencyTimesStayFiniteAndReal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        coreTest::setCounterFrequency(c.frequency, c.succeeds);
-        coreTest::setCounter(123456789);
+        coreScripted::setCounterFrequency(c.frequency, c.succeeds);
+        coreScripted::setCounter(123456789);
         Timer timer;
         double previous = timer.now();
         for (int i = 0; i < 3; ++i) {
-            coreTest::advanceCounter(1000000);
+            coreScripted::advanceCounter(1000000);
             timer.update();
             EXPECT_TRUE(std::isfinite(timer.delta));
             EXPECT_TRUE(std::isfinite(timer.currentTime));
@@ -110,19 +110,19 @@ TEST_F(TimerTest, WithoutACounterFrequencyTimesStayFiniteAndReal) {
 }
 
 TEST_F(TimerTest, AFailedCounterReadIsNoTimePassing) {
-    coreTest::setCounterFrequency(kMicroseconds);
-    coreTest::setCounter(1000 * kMicroseconds);
+    coreScripted::setCounterFrequency(kMicroseconds);
+    coreScripted::setCounter(1000 * kMicroseconds);
     Timer timer;
-    coreTest::advanceCounter(20000);
+    coreScripted::advanceCounter(20000);
     timer.update();
     EXPECT_NEAR(timer.delta, 0.02f, 1e-6);
 
     // Only lastTime's float rounding is left (the counter itself stood still).
-    coreTest::setCounter(1000 * kMicroseconds + 40000, false);
+    coreScripted::setCounter(1000 * kMicroseconds + 40000, false);
     timer.update();
     EXPECT_NEAR(timer.delta, 0.0f, 1e-6);
 
-    coreTest::setCounter(1000 * kMicroseconds + 40000, true);
+    coreScripted::setCounter(1000 * kMicroseconds + 40000, true);
     timer.update();
     EXPECT_NEAR(timer.delta, 0.02f, 1e-6);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace capture_test;
+using namespace captureTest;
 
 // One way of writing one file: the arguments that write `target`.
 struct Writer {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace capture_test;
+using namespace captureTest;
 
 std::string frame(const TempFolder& folder, const std::string& prefix, int n) {
     char suffix[32];

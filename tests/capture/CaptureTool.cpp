@@ -18,7 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace capture_test {
+namespace captureTest {
 
 TempFolder::TempFolder() {
     char pattern[] = "/tmp/capture_test_XXXXXX";
@@ -143,4 +143,4 @@ double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char
     return 10.0 * std::log10(255.0 * 255.0 / (sum / static_cast<double>(a.size())));
 }
 
-}  // namespace capture_test
+}  // namespace captureTest

@@ -7,7 +7,7 @@
 
 #include <sys/types.h>
 
-namespace capture_test {
+namespace captureTest {
 
 // A fresh folder under /tmp, removed with everything in it at destruction.
 class TempFolder {
@@ -60,4 +60,4 @@ bool readPng(const std::string& path, Picture* picture);
 // PSNR over the R, G and B samples of two pictures of one size, in dB (99 if equal).
 double psnr(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
 
-}  // namespace capture_test
+}  // namespace captureTest

@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace capture_test;
+using namespace captureTest;
 
 constexpr int kRate = 44100;
 

@@ -1,18 +1,18 @@
 // The options dialog's procedure and GLServer::open's dialog and retry loop, with
-// the platform's test backend: scripted dialogs, recorded message boxes and
+// the platform's scripted backend: scripted dialogs, recorded message boxes and
 // windows.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "testing/call_log.h"
+#include "scripted/call_log.h"
 #include "GLServer.h"
 #include "GLWindow.h"
 #include "OptionsDialog.h"
-#include "testing/dialog_testing.h"
-#include "testing/core_testing.h"
-#include "testing/window_testing.h"
+#include "scripted/dialog_scripted.h"
+#include "scripted/core_scripted.h"
+#include "scripted/window_scripted.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ enum : int {
 class OptionsDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        coreTest::reset();
-        windowTest::reset();
-        dialogTest::reset();
+        coreScripted::reset();
+        windowScripted::reset();
+        dialogScripted::reset();
         callLog::clear();
         server = new GLServer();
         server->createWindow();
@@ -54,7 +54,7 @@ protected:
     }
     std::vector<std::string> boxTexts() const {
         std::vector<std::string> texts;
-        for (const auto& box : coreTest::messageBoxes()) texts.push_back(box.text);
+        for (const auto& box : coreScripted::messageBoxes()) texts.push_back(box.text);
         return texts;
     }
 
@@ -85,7 +85,7 @@ TEST_F(OptionsDialog, OkWritesTheChosenModeIntoTheWindowAndItsServer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.clicks));
-        dialogTest::queueOk(c.clicks);
+        dialogScripted::queueOk(c.clicks);
         EXPECT_EQ(showOptionsDialog(window), 0);
         EXPECT_EQ(window->width, c.width);
         EXPECT_EQ(window->height, c.height);
@@ -97,11 +97,11 @@ TEST_F(OptionsDialog, OkWritesTheChosenModeIntoTheWindowAndItsServer) {
         EXPECT_EQ(server->fullscreen, c.fullscreen);
         EXPECT_FALSE(window->done);
     }
-    EXPECT_TRUE(coreTest::messageBoxes().empty());
+    EXPECT_TRUE(coreScripted::messageBoxes().empty());
 }
 
 TEST_F(OptionsDialog, OpenCreatesTheWindowInTheChosenMode) {
-    dialogTest::queueOk({kRes1024, kColor16, kFullscreen, kStencil8});
+    dialogScripted::queueOk({kRes1024, kColor16, kFullscreen, kStencil8});
     ASSERT_TRUE(server->open());
     const RecordedCall* mode = last("ChangeDisplaySettingsA");
     ASSERT_NE(mode, nullptr);
@@ -118,7 +118,7 @@ TEST_F(OptionsDialog, OpenCreatesTheWindowInTheChosenMode) {
     EXPECT_TRUE(server->fullscreen);
     EXPECT_EQ(server->getWidth(), 1024);
     EXPECT_EQ(server->getHeight(), 768);
-    EXPECT_EQ(dialogTest::showings(), 1);
+    EXPECT_EQ(dialogScripted::showings(), 1);
 }
 
 TEST_F(OptionsDialog, CancelWritesNothingAndOpenGivesUpBeforeAnyWindow) {
@@ -129,7 +129,7 @@ TEST_F(OptionsDialog, CancelWritesNothingAndOpenGivesUpBeforeAnyWindow) {
     server->width = 5;
     server->height = 6;
     server->fullscreen = true;
-    dialogTest::queueCancel({kRes1024, kColor16, kFullscreen, kStencil8});
+    dialogScripted::queueCancel({kRes1024, kColor16, kFullscreen, kStencil8});
     EXPECT_EQ(showOptionsDialog(window), 0);
     EXPECT_TRUE(window->done);
     EXPECT_EQ(window->width, 1);
@@ -142,42 +142,42 @@ TEST_F(OptionsDialog, CancelWritesNothingAndOpenGivesUpBeforeAnyWindow) {
 
     window->done = false;
     callLog::clear();
-    dialogTest::queueCancel();
+    dialogScripted::queueCancel();
     EXPECT_FALSE(server->open());
     EXPECT_EQ(count("RegisterClassA"), 0);
     EXPECT_EQ(count("CreateWindowExA"), 0);
-    EXPECT_EQ(windowTest::windowCount(), 0);
-    EXPECT_TRUE(coreTest::messageBoxes().empty());
+    EXPECT_EQ(windowScripted::windowCount(), 0);
+    EXPECT_TRUE(coreScripted::messageBoxes().empty());
 }
 
 TEST_F(OptionsDialog, AFailedCreationAsksAgainAndRetriesWithTheNewChoice) {
-    windowTest::script().createWindowFails = true;
-    dialogTest::queueOk({kRes1024, kFullscreen});
-    dialogTest::Showing second;
+    windowScripted::script().createWindowFails = true;
+    dialogScripted::queueOk({kRes1024, kFullscreen});
+    dialogScripted::Showing second;
     second.clicks = {kRes800};
-    second.onShow = [] { windowTest::script().createWindowFails = false; };
-    dialogTest::queue(second);
+    second.onShow = [] { windowScripted::script().createWindowFails = false; };
+    dialogScripted::queue(second);
 
     ASSERT_TRUE(server->open());
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't create window"});
-    EXPECT_EQ(dialogTest::showings(), 2);
+    EXPECT_EQ(dialogScripted::showings(), 2);
     EXPECT_EQ(count("CreateWindowExA"), 2);
     const RecordedCall* created = last("CreateWindowExA");
     EXPECT_EQ(created->args[4], 800);
     EXPECT_EQ(created->args[5], 600);
     // The second dialog started cleared: Fullscreen was not ticked again.
     EXPECT_FALSE(server->fullscreen);
-    EXPECT_FALSE(windowTest::displayMode().changed);
-    EXPECT_TRUE(windowTest::windowVisible(window->hwnd));
+    EXPECT_FALSE(windowScripted::displayMode().changed);
+    EXPECT_TRUE(windowScripted::windowVisible(window->hwnd));
 }
 
 TEST_F(OptionsDialog, AFailedCreationFollowedByCancelGivesUp) {
-    windowTest::script().createWindowFails = true;
-    dialogTest::queueOk();
-    dialogTest::queueCancel({kRes800});
+    windowScripted::script().createWindowFails = true;
+    dialogScripted::queueOk();
+    dialogScripted::queueCancel({kRes800});
     EXPECT_FALSE(server->open());
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Can't create window"});
-    EXPECT_EQ(dialogTest::showings(), 2);
+    EXPECT_EQ(dialogScripted::showings(), 2);
     EXPECT_EQ(count("CreateWindowExA"), 1);
     EXPECT_TRUE(window->done);
     EXPECT_EQ(window->width, 640);  // Cancel kept the first choice, wrote nothing
@@ -185,10 +185,10 @@ TEST_F(OptionsDialog, AFailedCreationFollowedByCancelGivesUp) {
 
 TEST_F(OptionsDialog, WhenTheDialogCannotBeShownTheWindowOpensWithTheModeItHolds) {
     window->setMode(800, 600, 16);
-    dialogTest::queueFailure(ERROR_NO_DISPLAY);
+    dialogScripted::queueFailure(ERROR_NO_DISPLAY);
     ASSERT_TRUE(server->open());
-    ASSERT_EQ(coreTest::messageBoxes().size(), 1u);
-    const coreTest::MessageBoxRecord& box = coreTest::messageBoxes()[0];
+    ASSERT_EQ(coreScripted::messageBoxes().size(), 1u);
+    const coreScripted::MessageBoxRecord& box = coreScripted::messageBoxes()[0];
     EXPECT_EQ(box.text, "Can't show DialogBox");
     EXPECT_EQ(box.caption, "Warning");
     EXPECT_EQ(box.owner, nullptr);
@@ -202,7 +202,7 @@ TEST_F(OptionsDialog, WhenTheDialogCannotBeShownTheWindowOpensWithTheModeItHolds
 }
 
 TEST_F(OptionsDialog, ShowOptionsDialogAnswersTheErrorWhenTheDialogCannotBeShown) {
-    dialogTest::queueFailure(ERROR_NO_DISPLAY);
+    dialogScripted::queueFailure(ERROR_NO_DISPLAY);
     EXPECT_EQ(showOptionsDialog(window), int(ERROR_NO_DISPLAY));
     EXPECT_EQ(window->width, 640);
 }
@@ -221,21 +221,21 @@ TEST_F(OptionsDialog, NeitherDialogNorWindowEndsOpenInsteadOfLooping) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        coreTest::reset();
-        dialogTest::reset();
-        windowTest::reset();
-        windowTest::script().createWindowFails = true;
+        coreScripted::reset();
+        dialogScripted::reset();
+        windowScripted::reset();
+        windowScripted::script().createWindowFails = true;
         for (bool shown : c.dialogShown) {
             if (shown) {
-                dialogTest::queueOk();
+                dialogScripted::queueOk();
             } else {
-                dialogTest::queueFailure(ERROR_NO_DISPLAY);
+                dialogScripted::queueFailure(ERROR_NO_DISPLAY);
             }
         }
         EXPECT_FALSE(server->open());
         EXPECT_EQ(boxTexts(), c.boxes);
-        EXPECT_EQ(dialogTest::showings(), int(c.dialogShown.size()));
-        EXPECT_EQ(dialogTest::pending(), 0);
+        EXPECT_EQ(dialogScripted::showings(), int(c.dialogShown.size()));
+        EXPECT_EQ(dialogScripted::pending(), 0);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "Background.h"
 #include "CallExpectations.h"
 #include "Globals.h"
-#include "testing/recording_gl.h"
+#include "scripted/recording_gl.h"
 
 namespace {
 

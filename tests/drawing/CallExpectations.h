@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/call_log.h"
+#include "scripted/call_log.h"
 
 namespace drawingTest {
 

@@ -1,4 +1,4 @@
-// The whole driver (WinMain) against the platform's test backend and the recording
+// The whole driver (WinMain) against the platform's scripted backend and the recording
 // GL: the order of start-up, the calls of the first two frames, and the end of a
 // run whose pictures are missing.
 #include <gtest/gtest.h>
@@ -13,14 +13,14 @@
 #include "GLServer.h"
 #include "Globals.h"
 #include "Metaballs.h"
-#include "testing/recording_gl.h"
+#include "scripted/recording_gl.h"
 #include "TestBackends.h"
 #include "TextLines.h"
 #include "Timer.h"
-#include "testing/dialog_testing.h"
-#include "testing/modplayer_testing.h"
-#include "testing/core_testing.h"
-#include "testing/window_testing.h"
+#include "scripted/dialog_scripted.h"
+#include "scripted/modplayer_scripted.h"
+#include "scripted/core_scripted.h"
+#include "scripted/window_scripted.h"
 
 // After the platform headers: gl.h keeps the APIENTRY they define.
 #include <GL/gl.h>
@@ -63,10 +63,10 @@ protected:
         recordingGl::setAfterCall([&](const RecordedCall& call) {
             if (call.name != "glClear") return;
             ++clears;
-            if (clears == 1) coreTest::advanceCounter(kFrameOneTicks);
+            if (clears == 1) coreScripted::advanceCounter(kFrameOneTicks);
             if (clears == 2) {
                 secondFrameDelta = timer->delta;
-                windowTest::queueKeyDown(VK_ESCAPE);
+                windowScripted::queueKeyDown(VK_ESCAPE);
             }
         });
         const int result = WinMain(nullptr, nullptr, nullptr, 0);
@@ -203,7 +203,7 @@ TEST_F(DriverFrames, FirstTwoFramesDrawInOrder) {
                     return i > clears[0] && i < clears[1];
                 }) != swaps.end());
     EXPECT_LT(swaps.back(), clears[1]);
-    EXPECT_EQ(windowTest::windowCount(), 0);
+    EXPECT_EQ(windowScripted::windowCount(), 0);
     EXPECT_EQ(frameCount, 2);
 }
 
@@ -217,12 +217,12 @@ TEST_F(DriverFrames, AMissingPictureEndsTheRunWithAMessage) {
         run = callLog::calls();
 
         EXPECT_TRUE(indicesOf("glClear").empty()) << "a frame was drawn without picture " << id;
-        EXPECT_EQ(windowTest::windowCount(), 0) << id;
-        EXPECT_FALSE(windowTest::displayMode().changed) << id;
-        EXPECT_FALSE(modplayerTest::state().outputOpen) << id;
+        EXPECT_EQ(windowScripted::windowCount(), 0) << id;
+        EXPECT_FALSE(windowScripted::displayMode().changed) << id;
+        EXPECT_FALSE(modplayerScripted::state().outputOpen) << id;
 
-        ASSERT_EQ(coreTest::messageBoxes().size(), 1u) << id;
-        const coreTest::MessageBoxRecord& box = coreTest::messageBoxes()[0];
+        ASSERT_EQ(coreScripted::messageBoxes().size(), 1u) << id;
+        const coreScripted::MessageBoxRecord& box = coreScripted::messageBoxes()[0];
         EXPECT_EQ(box.caption, "Warning");
         EXPECT_EQ(box.text, "This copy of the intro is damaged: picture " + std::to_string(id) +
                                 " could not be loaded.");

@@ -6,7 +6,7 @@
 #include "FontFixture.h"
 #include "shared/resource_table.h"
 
-extern const ResourceBlob optionsDialogTemplate;  // dialog 101 of app/resources.rc, in glserver
+extern const ResourceBlob optionsDialogTemplate;  // dialog 101 of app/resources.rc (tests/support/options_dialog)
 
 namespace {
 

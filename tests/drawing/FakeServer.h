@@ -2,7 +2,7 @@
 // that its order against the GL calls shows; nothing else does anything.
 #pragma once
 
-#include "testing/call_log.h"
+#include "scripted/call_log.h"
 #include "Server.h"
 
 namespace drawingTest {

@@ -9,7 +9,7 @@
 #include "CallExpectations.h"
 #include "FontFixture.h"
 #include "GLServer.h"
-#include "testing/recording_gl.h"
+#include "scripted/recording_gl.h"
 
 namespace {
 

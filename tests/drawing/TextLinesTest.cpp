@@ -11,7 +11,7 @@
 #include "CallExpectations.h"
 #include "FakeServer.h"
 #include "Globals.h"
-#include "testing/recording_gl.h"
+#include "scripted/recording_gl.h"
 #include "TextLines.h"
 #include "Timer.h"
 

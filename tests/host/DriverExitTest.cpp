@@ -1,19 +1,19 @@
 // The driver's way out: the exit codes, and a quit that is already pending when
-// the window opens, against the test backend with the intro's own resources.
+// the window opens, against the scripted backend with the intro's own resources.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "testing/call_log.h"
+#include "scripted/call_log.h"
 #include "GLServer.h"
 #include "Globals.h"
-#include "testing/recording_gl.h"
+#include "scripted/recording_gl.h"
 #include "TestBackends.h"
 #include "Timer.h"
-#include "testing/dialog_testing.h"
-#include "testing/modplayer_testing.h"
-#include "testing/core_testing.h"
-#include "testing/window_testing.h"
+#include "scripted/dialog_scripted.h"
+#include "scripted/modplayer_scripted.h"
+#include "scripted/core_scripted.h"
+#include "scripted/window_scripted.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
 
@@ -32,13 +32,13 @@ protected:
         frameCount = 0;
     }
     void TearDown() override {
-        windowTest::setAfterCall({});
+        windowScripted::setAfterCall({});
         delete static_cast<GLServer*>(gfx);
         gfx = nullptr;
         delete timer;
         timer = nullptr;
-        windowTest::reset();
-        dialogTest::reset();
+        windowScripted::reset();
+        dialogScripted::reset();
     }
 };
 
@@ -49,17 +49,17 @@ TEST_F(Driver, GivingUpBeforeAWindowExitsWith1AndCreatesNothingElse) {
         const char* what;
         void (*arrange)();
     } cases[] = {
-        {"Cancel in the dialog", [] { dialogTest::queueCancel(); }},
+        {"Cancel in the dialog", [] { dialogScripted::queueCancel(); }},
         {"no dialog and no window (no display)",
          [] {
-             dialogTest::queueFailure();
-             windowTest::script().createWindowFails = true;
+             dialogScripted::queueFailure();
+             windowScripted::script().createWindowFails = true;
          }},
         {"a failed window, then Cancel",
          [] {
-             windowTest::script().createWindowFails = true;
-             dialogTest::queueOk();
-             dialogTest::queueCancel();
+             windowScripted::script().createWindowFails = true;
+             dialogScripted::queueOk();
+             dialogScripted::queueCancel();
          }},
     };
     for (const auto& c : cases) {
@@ -70,33 +70,33 @@ TEST_F(Driver, GivingUpBeforeAWindowExitsWith1AndCreatesNothingElse) {
         EXPECT_EQ(timer, nullptr);
         EXPECT_EQ(count("modOpenOutput"), 0);
         EXPECT_EQ(count("glClear"), 0);
-        EXPECT_EQ(windowTest::windowCount(), 0);
+        EXPECT_EQ(windowScripted::windowCount(), 0);
         TearDown();
     }
 }
 
 TEST_F(Driver, QuitPendingAsTheWindowOpensEndsBeforeTheFirstFrame) {
-    windowTest::setAfterCall([](const std::string& name) {
-        if (name == "ShowWindow") windowTest::queueCloseRequest();
+    windowScripted::setAfterCall([](const std::string& name) {
+        if (name == "ShowWindow") windowScripted::queueCloseRequest();
     });
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
     EXPECT_EQ(frameCount, 0);
     EXPECT_EQ(count("glClear"), 0);
     EXPECT_EQ(count("SwapBuffers"), 0);
     EXPECT_EQ(count("DestroyWindow"), 1);
-    EXPECT_EQ(windowTest::windowCount(), 0);
+    EXPECT_EQ(windowScripted::windowCount(), 0);
     // Shut-down still ran: the music was stopped and its output closed.
     EXPECT_EQ(count("modCloseOutput"), 1);
-    EXPECT_FALSE(modplayerTest::state().outputOpen);
+    EXPECT_FALSE(modplayerScripted::state().outputOpen);
 }
 
 TEST_F(Driver, EscapeAfterSomeFramesExitsWith0) {
-    windowTest::setAfterCall([](const std::string& name) {
+    windowScripted::setAfterCall([](const std::string& name) {
         static int swaps = 0;
         if (name != "SwapBuffers") return;
         if (++swaps == 3) {
             swaps = 0;
-            windowTest::queueKeyDown(VK_ESCAPE);
+            windowScripted::queueKeyDown(VK_ESCAPE);
         }
     });
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
@@ -104,5 +104,5 @@ TEST_F(Driver, EscapeAfterSomeFramesExitsWith0) {
     // update that finds Escape.
     EXPECT_EQ(count("SwapBuffers"), 3);
     EXPECT_EQ(frameCount, 3);
-    EXPECT_EQ(windowTest::windowCount(), 0);
+    EXPECT_EQ(windowScripted::windowCount(), 0);
 }

@@ -38,13 +38,13 @@ TEST_F(GLServerLife, SetModeGoesToTheWindowObjectOnly) {
 
 TEST_F(GLServerLife, OpenGivesAShownWindowWithACurrentContext) {
     ASSERT_TRUE(server->open());
-    EXPECT_TRUE(windowTest::windowVisible(window->hwnd));
-    EXPECT_NE(windowTest::currentContext(), nullptr);
-    EXPECT_EQ(windowTest::currentContext(), window->hglrc);
+    EXPECT_TRUE(windowScripted::windowVisible(window->hwnd));
+    EXPECT_NE(windowScripted::currentContext(), nullptr);
+    EXPECT_EQ(windowScripted::currentContext(), window->hglrc);
 }
 
 TEST_F(GLServerLife, CancelInTheFirstDialogRegistersNothing) {
-    dialogTest::queueCancel();
+    dialogScripted::queueCancel();
     EXPECT_FALSE(server->open());
     EXPECT_EQ(findCall("RegisterClassA"), -1);
     EXPECT_EQ(findCall("CreateWindowExA"), -1);
@@ -58,7 +58,7 @@ TEST_F(GLServerLife, DestructorSaysGoodbyeAndClearsTheLog) {
 
 TEST_F(GLServerLife, UpdateAfterTheQuitDoesNotTouchTheGoneWindow) {
     ASSERT_TRUE(server->open());
-    windowTest::queueKeyDown(VK_ESCAPE);
+    windowScripted::queueKeyDown(VK_ESCAPE);
     ASSERT_TRUE(server->update());
     // Escape is still held: the next pass quits again, warning about what is gone.
     callLog::clear();

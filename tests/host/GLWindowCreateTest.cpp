@@ -1,4 +1,4 @@
-// GLWindow::create against the test backend: the default mode, fullscreen and its
+// GLWindow::create against the scripted backend: the default mode, fullscreen and its
 // refusal, the pixel-format test, each failing step, and what a failed attempt
 // leaves behind.
 #include "HostFixture.h"
@@ -49,8 +49,8 @@ TEST_F(GLWindowCreate, DefaultModeIsA640x480WindowWith32BitColour16BitDepthNoSte
     EXPECT_STREQ(window->windowClass.lpszClassName, "check");
 
     // Shown, in front, focused, with the context current.
-    EXPECT_TRUE(windowTest::windowVisible(window->hwnd));
-    EXPECT_EQ(windowTest::currentContext(), window->hglrc);
+    EXPECT_TRUE(windowScripted::windowVisible(window->hwnd));
+    EXPECT_EQ(windowScripted::currentContext(), window->hglrc);
     const std::vector<std::string> tail = {"SetPixelFormat", "wglCreateContext", "wglMakeCurrent",
                                            "ShowWindow", "SetForegroundWindow", "SetFocus"};
     std::vector<std::string> names = callLog::names();
@@ -79,15 +79,15 @@ TEST_F(GLWindowCreate, AcceptedFullscreenIsAPopupWithHiddenCursorUntilDestroy) {
     EXPECT_TRUE(server->fullscreen);
     EXPECT_EQ(argsOf("CreateWindowExA"),
               (std::vector<double>{WS_EX_APPWINDOW, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 800, 600}));
-    EXPECT_EQ(windowTest::cursorCounter(), -1);
+    EXPECT_EQ(windowScripted::cursorCounter(), -1);
 
     window->destroy();
-    EXPECT_FALSE(windowTest::displayMode().changed);
-    EXPECT_EQ(windowTest::cursorCounter(), 0);
+    EXPECT_FALSE(windowScripted::displayMode().changed);
+    EXPECT_EQ(windowScripted::cursorCounter(), 0);
 }
 
 TEST_F(GLWindowCreate, RefusedFullscreenFallsBackToAWindowAndLeavesTheModeAlone) {
-    windowTest::script().fullscreenResult = DISP_CHANGE_BADMODE;
+    windowScripted::script().fullscreenResult = DISP_CHANGE_BADMODE;
     server->fullscreen = true;
     ASSERT_TRUE(window->create());
 
@@ -120,9 +120,9 @@ TEST_F(GLWindowCreate, PixelFormatTestByGenericFlags) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        windowTest::reset();
-        coreTest::reset();
-        windowTest::script().genericFlags = c.flags;
+        windowScripted::reset();
+        coreScripted::reset();
+        windowScripted::script().genericFlags = c.flags;
         EXPECT_EQ(window->create(), c.accepted);
         if (c.box) {
             EXPECT_EQ(boxTexts(), std::vector<std::string>{c.box});
@@ -133,13 +133,13 @@ TEST_F(GLWindowCreate, PixelFormatTestByGenericFlags) {
             window->destroy();
         }
         // Whatever the outcome, the next attempt starts from scratch.
-        EXPECT_EQ(windowTest::windowCount(), 0);
-        EXPECT_FALSE(windowTest::classRegistered("check"));
+        EXPECT_EQ(windowScripted::windowCount(), 0);
+        EXPECT_FALSE(windowScripted::classRegistered("check"));
     }
 }
 
 TEST_F(GLWindowCreate, SoftwareOnlyFormatDestroysTheWindowBeforeTheBox) {
-    windowTest::script().genericFlags = PFD_GENERIC_FORMAT;
+    windowScripted::script().genericFlags = PFD_GENERIC_FORMAT;
     callLog::clear();
     EXPECT_FALSE(window->create());
 
@@ -151,10 +151,10 @@ TEST_F(GLWindowCreate, SoftwareOnlyFormatDestroysTheWindowBeforeTheBox) {
     // No context existed yet.
     EXPECT_NE(logText().find(": Can't Delete Context\n"), std::string::npos);
     EXPECT_EQ(logText().find("Cant't Release DC"), std::string::npos);
-    ASSERT_EQ(coreTest::messageBoxes().size(), 1u);
-    EXPECT_EQ(coreTest::messageBoxes()[0].caption, "Warning");
-    EXPECT_EQ(coreTest::messageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
-    EXPECT_EQ(coreTest::messageBoxes()[0].owner, nullptr);
+    ASSERT_EQ(coreScripted::messageBoxes().size(), 1u);
+    EXPECT_EQ(coreScripted::messageBoxes()[0].caption, "Warning");
+    EXPECT_EQ(coreScripted::messageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(coreScripted::messageBoxes()[0].owner, nullptr);
     EXPECT_EQ(window->hwnd, nullptr);
     EXPECT_EQ(window->hdc, nullptr);
 }
@@ -165,38 +165,38 @@ TEST_F(GLWindowCreate, SoftwareOnlyFormatDestroysTheWindowBeforeTheBox) {
 TEST_F(GLWindowCreate, EachFailingStepShowsItsBoxAndReleasesTheAttempt) {
     const struct {
         const char* box;
-        void (*breakStep)(windowTest::Script&);
+        void (*breakStep)(windowScripted::Script&);
     } cases[] = {
-        {"Can't register window class", [](windowTest::Script& s) { s.registerClassFails = true; }},
-        {"Can't adjust WindoRec", [](windowTest::Script& s) { s.adjustWindowRectFails = true; }},
-        {"Can't create window", [](windowTest::Script& s) { s.createWindowFails = true; }},
-        {"Can't get DeviceContext", [](windowTest::Script& s) { s.getDCFails = true; }},
-        {"Can't choose Pixel Format\n", [](windowTest::Script& s) { s.chosenPixelFormat = 0; }},
-        {"Can't set pixel format", [](windowTest::Script& s) { s.setPixelFormatFails = true; }},
-        {"Can't create wgl DeviceContext", [](windowTest::Script& s) { s.createContextFails = true; }},
-        {"Can't make the wgl rendering context", [](windowTest::Script& s) { s.makeCurrentFails = true; }},
+        {"Can't register window class", [](windowScripted::Script& s) { s.registerClassFails = true; }},
+        {"Can't adjust WindoRec", [](windowScripted::Script& s) { s.adjustWindowRectFails = true; }},
+        {"Can't create window", [](windowScripted::Script& s) { s.createWindowFails = true; }},
+        {"Can't get DeviceContext", [](windowScripted::Script& s) { s.getDCFails = true; }},
+        {"Can't choose Pixel Format\n", [](windowScripted::Script& s) { s.chosenPixelFormat = 0; }},
+        {"Can't set pixel format", [](windowScripted::Script& s) { s.setPixelFormatFails = true; }},
+        {"Can't create wgl DeviceContext", [](windowScripted::Script& s) { s.createContextFails = true; }},
+        {"Can't make the wgl rendering context", [](windowScripted::Script& s) { s.makeCurrentFails = true; }},
     };
     for (bool fullscreen : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::Message() << c.box << (fullscreen ? " (fullscreen)" : " (windowed)"));
-            windowTest::reset();
-            coreTest::reset();
+            windowScripted::reset();
+            coreScripted::reset();
             server->fullscreen = fullscreen;
-            c.breakStep(windowTest::script());
+            c.breakStep(windowScripted::script());
 
             EXPECT_FALSE(window->create());
-            ASSERT_EQ(coreTest::messageBoxes().size(), 1u);
-            EXPECT_EQ(coreTest::messageBoxes()[0].text, c.box);
-            EXPECT_EQ(coreTest::messageBoxes()[0].caption, "Warning");
-            EXPECT_EQ(coreTest::messageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
-            EXPECT_EQ(coreTest::messageBoxes()[0].owner, nullptr);
+            ASSERT_EQ(coreScripted::messageBoxes().size(), 1u);
+            EXPECT_EQ(coreScripted::messageBoxes()[0].text, c.box);
+            EXPECT_EQ(coreScripted::messageBoxes()[0].caption, "Warning");
+            EXPECT_EQ(coreScripted::messageBoxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
+            EXPECT_EQ(coreScripted::messageBoxes()[0].owner, nullptr);
             expectNothingLeft();
             EXPECT_EQ(window->hwnd, nullptr);
             EXPECT_EQ(window->hdc, nullptr);
             EXPECT_EQ(window->hglrc, nullptr);
 
-            windowTest::script() = windowTest::Script();
-            coreTest::reset();
+            windowScripted::script() = windowScripted::Script();
+            coreScripted::reset();
             server->fullscreen = fullscreen;
             EXPECT_TRUE(window->create());
             EXPECT_TRUE(boxTexts().empty());
@@ -208,7 +208,7 @@ TEST_F(GLWindowCreate, EachFailingStepShowsItsBoxAndReleasesTheAttempt) {
 TEST_F(GLWindowCreate, SecondDestroyWarnsAboutWindowAndClass) {
     for (bool fullscreen : {false, true}) {
         SCOPED_TRACE(fullscreen ? "fullscreen" : "windowed");
-        windowTest::reset();
+        windowScripted::reset();
         freshServer();
         server->fullscreen = fullscreen;
         ASSERT_TRUE(window->create());

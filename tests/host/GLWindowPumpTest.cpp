@@ -17,14 +17,14 @@ struct QuitRequest {
 };
 
 const QuitRequest kQuitRequests[] = {
-    {"Escape", [] { windowTest::queueKeyDown(VK_ESCAPE); }},
+    {"Escape", [] { windowScripted::queueKeyDown(VK_ESCAPE); }},
     // Pressed and released between two frames: the tap must not be lost.
     {"Escape tapped within one frame",
      [] {
-         windowTest::queueKeyDown(VK_ESCAPE);
-         windowTest::queueKeyUp(VK_ESCAPE);
+         windowScripted::queueKeyDown(VK_ESCAPE);
+         windowScripted::queueKeyUp(VK_ESCAPE);
      }},
-    {"close box", [] { windowTest::queueCloseRequest(); }},
+    {"close box", [] { windowScripted::queueCloseRequest(); }},
 };
 
 }  // namespace
@@ -38,13 +38,13 @@ TEST_F(GLWindowPump, UpdateSwapsAndReturnsFalseUntilTheUserQuits) {
         EXPECT_EQ(countCalls("SwapBuffers"), 1);
         EXPECT_EQ(findCall("DestroyWindow"), -1);
     }
-    EXPECT_TRUE(windowTest::windowVisible(window->hwnd));
+    EXPECT_TRUE(windowScripted::windowVisible(window->hwnd));
 }
 
 TEST_F(GLWindowPump, QuitEndsThePassThatSeesIt) {
     for (const QuitRequest& request : kQuitRequests) {
         SCOPED_TRACE(request.what);
-        windowTest::reset();
+        windowScripted::reset();
         freshServer();
         ASSERT_TRUE(window->create());
         EXPECT_FALSE(window->pumpMessages());
@@ -56,15 +56,15 @@ TEST_F(GLWindowPump, QuitEndsThePassThatSeesIt) {
         EXPECT_TRUE(window->done);
         EXPECT_EQ(countCalls("SwapBuffers"), 0);
         EXPECT_EQ(countCalls("DestroyWindow"), 1);
-        EXPECT_EQ(windowTest::windowCount(), 0);
-        EXPECT_FALSE(windowTest::classRegistered("check"));
+        EXPECT_EQ(windowScripted::windowCount(), 0);
+        EXPECT_FALSE(windowScripted::classRegistered("check"));
         EXPECT_EQ(window->hwnd, nullptr);
     }
 }
 
 TEST_F(GLWindowPump, CloseBoxOnlyPostsTheQuitThatTheSamePassCollects) {
     ASSERT_TRUE(window->create());
-    windowTest::queueCloseRequest();
+    windowScripted::queueCloseRequest();
     callLog::clear();
     EXPECT_TRUE(window->pumpMessages());
 
@@ -89,9 +89,9 @@ TEST_F(GLWindowPump, CloseBoxOnlyPostsTheQuitThatTheSamePassCollects) {
 
 TEST_F(GLWindowPump, MessagesAfterTheQuitAreStillDrained) {
     ASSERT_TRUE(window->create());
-    windowTest::queueCloseRequest();
-    windowTest::queueKeyDown('A');
-    windowTest::queueKeyUp('A');
+    windowScripted::queueCloseRequest();
+    windowScripted::queueKeyDown('A');
+    windowScripted::queueKeyUp('A');
     EXPECT_TRUE(window->pumpMessages());
     EXPECT_FALSE(window->keys[int{'A'}]);
     EXPECT_EQ(countCalls("DispatchMessageA"), 3);  // WM_CLOSE and the key twice
@@ -100,7 +100,7 @@ TEST_F(GLWindowPump, MessagesAfterTheQuitAreStillDrained) {
 TEST_F(GLWindowPump, QuitPendingBeforeTheFirstUpdateEndsItWithoutASwap) {
     for (const QuitRequest& request : kQuitRequests) {
         SCOPED_TRACE(request.what);
-        windowTest::reset();
+        windowScripted::reset();
         freshServer();
         ASSERT_TRUE(window->create());
         request.queue();
@@ -112,12 +112,12 @@ TEST_F(GLWindowPump, QuitPendingBeforeTheFirstUpdateEndsItWithoutASwap) {
 
 TEST_F(GLWindowPump, KeyTableHoldsWhatIsDownAfterThePass) {
     ASSERT_TRUE(window->create());
-    windowTest::queueKeyDown('Q');
-    windowTest::queueKeyUp('Q');
+    windowScripted::queueKeyDown('Q');
+    windowScripted::queueKeyUp('Q');
     EXPECT_FALSE(window->pumpMessages());
     EXPECT_FALSE(window->keys[int{'Q'}]);
 
-    windowTest::queueKeyDown(VK_SPACE);
+    windowScripted::queueKeyDown(VK_SPACE);
     EXPECT_FALSE(window->pumpMessages());
     EXPECT_TRUE(window->keys[VK_SPACE]);
 }
@@ -147,7 +147,7 @@ TEST_F(GLWindowPump, WindowProcedureAnswers) {
         EXPECT_EQ(windowProc(hwnd, c.message, c.wParam, 0), c.result);
         EXPECT_EQ(findCall("DefWindowProcA") >= 0, c.toDefault);
     }
-    EXPECT_EQ(windowTest::windowCount(), 1);
+    EXPECT_EQ(windowScripted::windowCount(), 1);
 }
 
 TEST_F(GLWindowPump, KeyMessagesBeyondTheKeyTableAreIgnored) {

@@ -1,4 +1,4 @@
-// A GLServer with its GLWindow over the platform's test backend, every scripted
+// A GLServer with its GLWindow over the platform's scripted backend, every scripted
 // result back to "works", an empty call log, and a log file to read warnings from.
 #pragma once
 
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "testing/call_log.h"
+#include "scripted/call_log.h"
 #include "GLServer.h"
 #include "GLWindow.h"
 #include "Log.h"
-#include "testing/dialog_testing.h"
-#include "testing/core_testing.h"
-#include "testing/window_testing.h"
+#include "scripted/dialog_scripted.h"
+#include "scripted/core_scripted.h"
+#include "scripted/window_scripted.h"
 
 namespace hostTest {
 
@@ -46,7 +46,7 @@ inline int countCalls(const std::string& name, int from = 0) {
 
 inline std::vector<std::string> boxTexts() {
     std::vector<std::string> texts;
-    for (const auto& box : coreTest::messageBoxes()) texts.push_back(box.text);
+    for (const auto& box : coreScripted::messageBoxes()) texts.push_back(box.text);
     return texts;
 }
 
@@ -55,9 +55,9 @@ inline std::vector<std::string> boxTexts() {
 class Host : public ::testing::Test {
 protected:
     void SetUp() override {
-        windowTest::reset();
-        coreTest::reset();
-        dialogTest::reset();
+        windowScripted::reset();
+        coreScripted::reset();
+        dialogScripted::reset();
         callLog::clear();
         logPath = ::testing::TempDir() + "host_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
@@ -77,12 +77,12 @@ protected:
     }
 
     void TearDown() override {
-        windowTest::setAfterCall({});
+        windowScripted::setAfterCall({});
         server.reset();
         testLog.reset();
-        windowTest::reset();
-        coreTest::reset();
-        dialogTest::reset();
+        windowScripted::reset();
+        coreScripted::reset();
+        dialogScripted::reset();
     }
 
     std::string logText() const { return readFile(logPath); }
@@ -90,11 +90,11 @@ protected:
     // Nothing of a window attempt is left: no window, class, context, mode change
     // or hidden cursor.
     void expectNothingLeft() const {
-        EXPECT_EQ(windowTest::windowCount(), 0);
-        EXPECT_FALSE(windowTest::classRegistered("check"));
-        EXPECT_EQ(windowTest::liveContexts(), 0);
-        EXPECT_FALSE(windowTest::displayMode().changed);
-        EXPECT_EQ(windowTest::cursorCounter(), 0);
+        EXPECT_EQ(windowScripted::windowCount(), 0);
+        EXPECT_FALSE(windowScripted::classRegistered("check"));
+        EXPECT_EQ(windowScripted::liveContexts(), 0);
+        EXPECT_FALSE(windowScripted::displayMode().changed);
+        EXPECT_EQ(windowScripted::cursorCounter(), 0);
     }
 
     std::unique_ptr<GLServer> server;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "NewCounter.h"
-#include "testing/call_log.h"
+#include "scripted/call_log.h"
 #include "CubeGeometry.h"
 #include "Metaballs.h"
-#include "testing/recording_gl.h"
+#include "scripted/recording_gl.h"
 #include "SurfaceRecording.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "testing/call_log.h"
+#include "scripted/call_log.h"
 #include "CubeGeometry.h"
 #include "MarchingCubes.h"
 #include "SurfaceRecording.h"

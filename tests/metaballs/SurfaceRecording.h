@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/call_log.h"
+#include "scripted/call_log.h"
 #include "MarchingCubes.h"
 
 struct RecordedTriangle {

@@ -8,7 +8,7 @@
 #include "SoundResources.h"
 #include "shared/resource_table.h"
 
-extern const ResourceBlob optionsDialogTemplate;  // dialog 101 of app/resources.rc, in glserver
+extern const ResourceBlob optionsDialogTemplate;  // dialog 101 of app/resources.rc (tests/support/options_dialog)
 
 namespace {
 
@@ -26,7 +26,7 @@ const ResourceEntry entries[] = {
     {187, 0, "IMAGES", &pictureBlob},
     {190, 0, "IMAGES", &pictureBlob},
     {189, 0, "IMAGES", &fontBlob},
-    {static_cast<WORD>(sound_test::kModuleId), 0, "SOUND", &sound_test::soundBlob(sound_test::kModuleId)},
+    {static_cast<WORD>(soundTest::kModuleId), 0, "SOUND", &soundTest::soundBlob(soundTest::kModuleId)},
 };
 
 }  // namespace

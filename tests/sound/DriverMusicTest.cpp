@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "testing/call_log.h"
+#include "scripted/call_log.h"
 #include "Globals.h"
-#include "testing/recording_gl.h"
+#include "scripted/recording_gl.h"
 #include "TestBackends.h"
 #include "SoundResources.h"
-#include "testing/dialog_testing.h"
-#include "testing/modplayer_testing.h"
-#include "testing/core_testing.h"
-#include "testing/window_testing.h"
+#include "scripted/dialog_scripted.h"
+#include "scripted/modplayer_scripted.h"
+#include "scripted/core_scripted.h"
+#include "scripted/window_scripted.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
 
@@ -25,13 +25,13 @@ protected:
     void SetUp() override {
         testBackends::resetAll();
         frameCount = 0;
-        sound_test::setSound(sound_test::kModuleId, sound_test::tinyModule("tune"));
+        soundTest::setSound(soundTest::kModuleId, soundTest::tinyModule("tune"));
     }
 
     // Runs the intro until Escape, pressed while the first frame is drawn.
     int runOneFrame() {
         recordingGl::setAfterCall([](const RecordedCall& call) {
-            if (call.name == "glClear") windowTest::queueKeyDown(VK_ESCAPE);
+            if (call.name == "glClear") windowScripted::queueKeyDown(VK_ESCAPE);
         });
         const int result = WinMain(nullptr, nullptr, nullptr, 0);
         recordingGl::setAfterCall({});
@@ -73,8 +73,8 @@ TEST_F(DriverMusic, StartsAfterTheWindowOpensAndStopsAfterItIsGone) {
     EXPECT_LT(first("modStartSong"), first("glViewport"));
     // Shut-down: once the last frame's update has destroyed the window.
     EXPECT_LT(last("DestroyWindow"), first("modStopSong"));
-    EXPECT_EQ(modplayerTest::state().playing, nullptr);
-    EXPECT_FALSE(modplayerTest::state().outputOpen);
+    EXPECT_EQ(modplayerScripted::state().playing, nullptr);
+    EXPECT_FALSE(modplayerScripted::state().outputOpen);
 }
 
 TEST_F(DriverMusic, ARunWithoutMusicEndsNormally) {
@@ -94,8 +94,8 @@ TEST_F(DriverMusic, ARunWithoutMusicEndsNormally) {
     };
     for (const Case& c : cases) {
         SetUp();
-        if (!c.moduleThere) sound_test::setSound(sound_test::kModuleId, {'n', 'o'});
-        modplayerTest::setOutputAvailable(c.deviceThere);
+        if (!c.moduleThere) soundTest::setSound(soundTest::kModuleId, {'n', 'o'});
+        modplayerScripted::setOutputAvailable(c.deviceThere);
         EXPECT_EQ(runOneFrame(), 0) << c.what;
         EXPECT_EQ(playerCalls(), c.calls) << c.what;
         EXPECT_GE(first("glClear"), 0) << c.what << ": the scene ran";

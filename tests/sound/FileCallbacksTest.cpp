@@ -13,9 +13,9 @@
 
 namespace {
 
-using sound_test::kModuleId;
-using sound_test::kSpareId;
-using sound_test::setSound;
+using soundTest::kModuleId;
+using soundTest::kSpareId;
+using soundTest::setSound;
 
 std::vector<uint8_t> counting(int n) {
     std::vector<uint8_t> bytes(static_cast<size_t>(n));

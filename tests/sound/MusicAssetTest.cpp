@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::vector<uint8_t>& committedModule() { return sound_test::realModule(); }
+const std::vector<uint8_t>& committedModule() { return soundTest::realModule(); }
 
 unsigned u16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
 

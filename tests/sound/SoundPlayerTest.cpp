@@ -1,4 +1,4 @@
-// Soundminifmod and the player's file side, against the player's test backend:
+// Soundminifmod and the player's file side, against the player's scripted backend:
 // which callbacks are installed, what a load reads, what play, stop and close ask
 // of the player.
 #include <gtest/gtest.h>
@@ -12,26 +12,26 @@
 #include <vector>
 
 #include "LogCapture.h"
-#include "testing/call_log.h"
+#include "scripted/call_log.h"
 #include "SoundResources.h"
 #include "Soundminifmod.h"
 #include "modplayer.h"
-#include "testing/modplayer_testing.h"
+#include "scripted/modplayer_scripted.h"
 
 namespace {
 
-using sound_test::kModuleId;
-using sound_test::setSound;
+using soundTest::kModuleId;
+using soundTest::setSound;
 
-using sound_test::tinyModule;
+using soundTest::tinyModule;
 
 class SoundPlayer : public testing::Test {
 protected:
     void SetUp() override {
-        modplayerTest::reset();
+        modplayerScripted::reset();
         callLog::clear();
     }
-    const modplayerTest::PlayerState& player() { return modplayerTest::state(); }
+    const modplayerScripted::PlayerState& player() { return modplayerScripted::state(); }
 };
 
 TEST_F(SoundPlayer, TheIntroSequenceLoadsResource184AndPlaysIt) {
@@ -45,7 +45,7 @@ TEST_F(SoundPlayer, TheIntroSequenceLoadsResource184AndPlaysIt) {
     EXPECT_EQ(log.text(), "sound id = 184\n");
     ASSERT_TRUE(sound.play());
     ASSERT_NE(player().playing, nullptr);
-    EXPECT_EQ(modplayerTest::songBytes(player().playing), tinyModule("tune"));
+    EXPECT_EQ(modplayerScripted::songBytes(player().playing), tinyModule("tune"));
     EXPECT_TRUE(sound.stop());
     EXPECT_EQ(player().playing, nullptr);
     sound.close();
@@ -87,7 +87,7 @@ TEST_F(SoundPlayer, ABadModuleLeavesNoModuleAndStopAtShutDownIsHarmless) {
     };
     for (const Case& c : cases) {
         setSound(kModuleId, c.bytes);
-        modplayerTest::reset();
+        modplayerScripted::reset();
         Soundminifmod sound;
         sound.init(44100, 4, 0);
         EXPECT_FALSE(sound.loadResource(0, 184)) << c.what;
@@ -100,7 +100,7 @@ TEST_F(SoundPlayer, ABadModuleLeavesNoModuleAndStopAtShutDownIsHarmless) {
 }
 
 TEST_F(SoundPlayer, AFileThePlayerCannotParseLeavesNoModule) {
-    modplayerTest::setSongsParse(false);
+    modplayerScripted::setSongsParse(false);
     setSound(kModuleId, tinyModule("tune"));
     Soundminifmod sound;
     sound.init(44100, 4, 0);
@@ -118,7 +118,7 @@ TEST_F(SoundPlayer, AFailedLoadForgetsTheModuleItHad) {
 }
 
 TEST_F(SoundPlayer, WithoutAnOutputDeviceTheMusicStaysSilentAndNothingFaults) {
-    modplayerTest::setOutputAvailable(false);
+    modplayerScripted::setOutputAvailable(false);
     setSound(kModuleId, tinyModule("tune"));
     Soundminifmod sound;
     EXPECT_FALSE(sound.init(44100, 4, 0));
@@ -147,7 +147,7 @@ TEST_F(SoundPlayer, DiskCallbacksOpenTheFileNamedByTheDigits) {
     sound.init(44100, 4, 1);
     EXPECT_TRUE(sound.loadResource(0, 184));
     EXPECT_TRUE(sound.play());
-    EXPECT_EQ(modplayerTest::songBytes(player().playing), bytes);
+    EXPECT_EQ(modplayerScripted::songBytes(player().playing), bytes);
     EXPECT_FALSE(sound.loadResource(0, 185));  // no such file
     EXPECT_TRUE(sound.loadFile(file.c_str()));
 
@@ -184,7 +184,7 @@ int countingTell(ModFileHandle) { return counted.position; }
 class PlayerFiles : public testing::Test {
 protected:
     void SetUp() override {
-        modplayerTest::reset();
+        modplayerScripted::reset();
         counted = CountingFile{};
         ASSERT_TRUE(modSetFileCallbacks(countingOpen, countingClose, countingRead, countingSeek, countingTell));
     }
@@ -203,7 +203,7 @@ TEST_F(PlayerFiles, AGoodSignatureReadsTheWholeFileAndClosesIt) {
     counted.contents = std::string(tune.begin(), tune.end()) + std::string(100000, 'x');  // trailing bytes are allowed
     ModSong* song = modLoadSong("any", nullptr);
     ASSERT_NE(song, nullptr);
-    EXPECT_EQ(modplayerTest::songBytes(song).size(), counted.contents.size());
+    EXPECT_EQ(modplayerScripted::songBytes(song).size(), counted.contents.size());
     EXPECT_EQ(counted.bytesRead, static_cast<int>(counted.contents.size()));
     EXPECT_EQ(counted.closes, 1);
     modFreeSong(song);
@@ -227,9 +227,9 @@ TEST_F(PlayerFiles, AStartReplacesWhatPlays) {
     ASSERT_TRUE(modOpenOutput(48000, 0));
     EXPECT_TRUE(modStartSong(first));
     EXPECT_TRUE(modStartSong(second));
-    EXPECT_EQ(modplayerTest::state().playing, second);
+    EXPECT_EQ(modplayerScripted::state().playing, second);
     EXPECT_TRUE(modStopSong(first));  // not playing: nothing changes
-    EXPECT_EQ(modplayerTest::state().playing, second);
+    EXPECT_EQ(modplayerScripted::state().playing, second);
     EXPECT_FALSE(modStartSong(nullptr));
     EXPECT_FALSE(modStopSong(nullptr));
     modCloseOutput();

@@ -22,10 +22,10 @@ struct ReadStream {
     BitStream* stream;
 };
 
-using wkotest::tempPath;
+using wkoTest::tempPath;
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    ASSERT_TRUE(wkotest::writeFile(path, bytes)) << path;
+    ASSERT_TRUE(wkoTest::writeFile(path, bytes)) << path;
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {

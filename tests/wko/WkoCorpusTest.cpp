@@ -28,7 +28,7 @@ TEST(WkoCorpus, EverySeedDecodesToItsHeadersShape) {
         std::ifstream in(dir + "/" + name, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         WkoStatus status = wkoOk;
-        auto image = wkotest::decodeBytes(bytes, &status);
+        auto image = wkoTest::decodeBytes(bytes, &status);
         ASSERT_TRUE(image) << name << ": " << wkoStatusText(status);
         // The seeds are named WIDTHxHEIGHT_kind.wko.
         int width = 0, height = 0;

@@ -14,12 +14,12 @@
 
 namespace {
 
-using wkotest::BitWriter;
-using wkotest::HeaderFields;
+using wkoTest::BitWriter;
+using wkoTest::HeaderFields;
 
-using wkotest::decodeBytes;
-using wkotest::pixelsOf;
-using wkotest::samplesStream;
+using wkoTest::decodeBytes;
+using wkoTest::pixelsOf;
+using wkoTest::samplesStream;
 
 TEST(WkoColour, FixedPointConversion) {
     struct Case { int16_t y, cb, cr, r, g, b; };
@@ -98,7 +98,7 @@ TEST(WkoDecode, HeaderGivesPictureAndPlaneSizes) {
         h.log2Width = c.log2W;
         h.log2Height = c.log2H;
         h.baseExponent = c.log2W + c.log2H + 1;
-        wkotest::writeHeader(w, h);
+        wkoTest::writeHeader(w, h);
         for (int32_t i = 0; i < c.channels; ++i) w.put(0, 4);  // every group empty
         auto image = decodeBytes(w.bytes());
         ASSERT_TRUE(image);
@@ -146,8 +146,8 @@ TEST(WkoDecode, GroupsShortOfThePlaneLeaveZeros) {
     h.log2Width = 2;
     h.log2Height = 2;
     h.baseExponent = 3;
-    wkotest::writeHeader(w, h);
-    wkotest::encodeGroup(w, {-40, -40, -40, -40}, 0);
+    wkoTest::writeHeader(w, h);
+    wkoTest::encodeGroup(w, {-40, -40, -40, -40}, 0);
     w.put(0xFFFFFFFFu, 32);  // bits after the last group are ignored
     auto image = decodeBytes(w.bytes());
     ASSERT_TRUE(image);
@@ -180,7 +180,7 @@ TEST(WkoDecode, RefusesStreamsItCannotDecodeSafely) {
     };
     for (const Case& c : cases) {
         BitWriter w;
-        wkotest::writeHeader(w, c.h);
+        wkoTest::writeHeader(w, c.h);
         w.put(0xFFFFFFFFu, 32);
         WkoStatus status = wkoOk;
         EXPECT_FALSE(decodeBytes(w.bytes(), &status)) << c.what;
@@ -206,8 +206,8 @@ TEST(WkoDecode, FileAndMemorySourcesAgree) {
     h.log2Width = 1;
     h.log2Height = 1;
     const std::vector<uint8_t> bytes = samplesStream(h, {{10, 200, 30, 128}, {128, 40, 250, 3}, {90, 128, 7, 255}});
-    const std::string path = wkotest::tempPath("decoder.wko");
-    ASSERT_TRUE(wkotest::writeFile(path, bytes));
+    const std::string path = wkoTest::tempPath("decoder.wko");
+    ASSERT_TRUE(wkoTest::writeFile(path, bytes));
     std::unique_ptr<Image> fromFile(decodeWko(path.c_str(), 0, true));
     std::remove(path.c_str());
     auto fromMemory = decodeBytes(bytes);

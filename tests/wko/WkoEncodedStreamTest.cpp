@@ -101,8 +101,8 @@ TEST(WkoEncodedStreams, DamagedBitsDecodeOrAreRefusedSafely) {
 TEST(WkoEncodedStreams, FileAndMemoryDecodeAlike) {
     const wkoenc::Picture picture = photoLike(256, 256, 3);
     const std::vector<uint8_t> stream = encode(picture, 75);
-    const std::string path = wkotest::tempPath("encoded.wko");
-    ASSERT_TRUE(wkotest::writeFile(path, stream));
+    const std::string path = wkoTest::tempPath("encoded.wko");
+    ASSERT_TRUE(wkoTest::writeFile(path, stream));
     std::unique_ptr<Image> fromFile(decodeWko(path.c_str(), 0, true));
     std::remove(path.c_str());
     std::unique_ptr<Image> fromMemory(decodeWko(stream.data(), static_cast<int32_t>(stream.size()), false));

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace wkotest {
+namespace wkoTest {
 
 class BitWriter {
 public:
@@ -171,4 +171,4 @@ inline bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes
     return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace wkotest
+}  // namespace wkoTest

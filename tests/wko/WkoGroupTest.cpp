@@ -9,7 +9,7 @@
 
 namespace {
 
-using wkotest::BitWriter;
+using wkoTest::BitWriter;
 
 std::vector<int16_t> decode(const std::vector<uint8_t>& bytes, int32_t bits, int32_t count,
                             int32_t* result = nullptr, int32_t* nextBit = nullptr) {
@@ -106,7 +106,7 @@ TEST(WkoGroup, ReferenceCodedGroupsDecodeToTheirValues) {
             if (rng() & 1) v = -v;
         }
         BitWriter w;
-        wkotest::encodeGroup(w, quantised, e);
+        wkoTest::encodeGroup(w, quantised, e);
         w.put(1, 1);  // a marker after the group
         int32_t next = 0;
         std::vector<int16_t> values = decode(w.bytes(), w.bitCount(), count, nullptr, &next);

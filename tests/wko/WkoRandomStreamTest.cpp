@@ -15,8 +15,8 @@
 
 namespace {
 
-using wkotest::BitWriter;
-using wkotest::HeaderFields;
+using wkoTest::BitWriter;
+using wkoTest::HeaderFields;
 
 struct Shape {
     int32_t width, height;  // 0: as large as the plane
@@ -42,12 +42,12 @@ std::vector<uint8_t> randomStream(const Shape& s, bool ycbcr, size_t bodyBytes, 
     h.log2Height = s.log2H;
     h.groups = s.groups;
     h.baseExponent = s.baseExponent;
-    wkotest::writeHeader(w, h);
+    wkoTest::writeHeader(w, h);
     for (size_t i = 0; i < bodyBytes; ++i) w.put(rng() & 0xFF, 8);
     return w.bytes();
 }
 
-using wkotest::decodeBytes;
+using wkoTest::decodeBytes;
 
 TEST(WkoRandomStreams, DecodeToTheHeadersShapeAndRepeat) {
     std::mt19937 rng(2024);

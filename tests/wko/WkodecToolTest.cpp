@@ -16,8 +16,8 @@
 
 namespace {
 
-using wkotest::BitWriter;
-using wkotest::HeaderFields;
+using wkoTest::BitWriter;
+using wkoTest::HeaderFields;
 
 class WkodecTool : public ::testing::Test {
 protected:
@@ -59,7 +59,7 @@ protected:
 
 std::vector<uint8_t> samplesStream(bool ycbcr, int32_t log2W, int32_t log2H,
                                    const std::vector<std::vector<int32_t>>& channels) {
-    return wkotest::samplesStream(wkotest::planeHeader(ycbcr, log2W, log2H), channels);
+    return wkoTest::samplesStream(wkoTest::planeHeader(ycbcr, log2W, log2H), channels);
 }
 
 // Reads an 8-bit PNG's samples, rows top-down; false when libpng fails.
@@ -128,7 +128,7 @@ TEST_F(WkodecTool, ExitCodesAndMessages) {
     BitWriter refused;
     HeaderFields h;
     h.baseExponent = 0;
-    wkotest::writeHeader(refused, h);
+    wkoTest::writeHeader(refused, h);
     const std::string bad = writeStream("bad.wko", refused.bytes());
     const std::string rgb = writeStream("rgb.wko", samplesStream(false, 0, 0, {{1}, {2}, {3}}));
     const std::string five = writeStream("five.wko", samplesStream(false, 0, 0, {{1}, {2}, {3}, {4}, {5}}));

@@ -45,7 +45,7 @@ TEST(Encoder, LosslessRoundTripForAssortedSizes) {
                           {1, 300}, {128, 4}, {5, 128}, {256, 256}};
     for (const Size s : sizes)
         for (int32_t channels : {1, 3}) {
-            const Picture picture = wkoenctest::testPicture(s.width, s.height, channels, 5, 40);
+            const Picture picture = wkoencTest::testPicture(s.width, s.height, channels, 5, 40);
             const Picture decoded = decode(encode(picture, lossless()));
             ASSERT_EQ(decoded.width, s.width);
             ASSERT_EQ(decoded.height, s.height);
@@ -58,7 +58,7 @@ TEST(Encoder, LosslessRoundTripForAssortedSizes) {
 TEST(Encoder, LosslessKeepsExtremeSamplesAndGroupCounts) {
     // Black and white checkers drive the coefficients to their largest magnitudes; a
     // 0 must not come back as a folded negative.
-    Picture checkers = wkoenctest::testPicture(64, 64, 1);
+    Picture checkers = wkoencTest::testPicture(64, 64, 1);
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x) checkers.samples[y * 64 + x] = ((x ^ y) & 1) ? 255 : 0;
     for (int32_t groups = 1; groups <= 7; ++groups) {
@@ -72,7 +72,7 @@ TEST(Encoder, LosslessKeepsExtremeSamplesAndGroupCounts) {
 // One more column or row doubles the plane; the pad must not double the stream.
 // (A mirrored pad is coded like picture content and costs about twice as much.)
 TEST(Encoder, PaddingToTheNextPlaneCostsFewBits) {
-    const Picture base = wkoenctest::testPicture(128, 128, 3, 4, 3);
+    const Picture base = wkoencTest::testPicture(128, 128, 3, 4, 3);
     EncoderSettings settings;
     settings.quality = 60;
     const size_t baseSize = encode(base, settings).size();
@@ -112,7 +112,7 @@ TEST(Encoder, HeaderDescribesPictureAndLayout) {
         settings.groups = c.groups;
         settings.ycbcr = c.ycbcr;
         const std::vector<uint8_t> stream =
-            encode(wkoenctest::testPicture(c.width, c.height, c.channels), settings);
+            encode(wkoencTest::testPicture(c.width, c.height, c.channels), settings);
         BitStream* s = openBitStream(stream.data(), "rm", int32_t(stream.size() * 8));
         ASSERT_NE(s, nullptr);
         std::vector<int32_t> fields = {readBits(s, 1), readBits(s, 1)};
@@ -127,7 +127,7 @@ TEST(Encoder, HeaderDescribesPictureAndLayout) {
 }
 
 TEST(Encoder, LossyQualityStaysWithinPsnrBoundsAndShrinksTheStream) {
-    const Picture picture = wkoenctest::testPicture(128, 96, 3, 2, 6);
+    const Picture picture = wkoencTest::testPicture(128, 96, 3, 2, 6);
     struct Case {
         double quality, minPsnr;
     };
@@ -146,7 +146,7 @@ TEST(Encoder, LossyQualityStaysWithinPsnrBoundsAndShrinksTheStream) {
 }
 
 TEST(Encoder, ByteBudgetIsKeptAndSpent) {
-    const Picture picture = wkoenctest::testPicture(128, 128, 3, 3, 8);
+    const Picture picture = wkoencTest::testPicture(128, 128, 3, 3, 8);
     double previousPsnr = 0;
     for (int64_t budget : {300, 1000, 2000, 4000, 8000, 16000}) {
         EncoderSettings settings;
@@ -171,21 +171,21 @@ TEST(Encoder, RefusesWhatTheFormatOrTheDecoderCannotHold) {
     tooManyGroups.groups = 10;
     EncoderSettings tinyBudget;
     tinyBudget.maxBytes = 5;
-    Picture tooWide = wkoenctest::testPicture(1, 1, 1);
+    Picture tooWide = wkoencTest::testPicture(1, 1, 1);
     tooWide.width = 40000;
     tooWide.samples.assign(40000, 0);
-    Picture tooManySamples = wkoenctest::testPicture(1, 1, 1);
+    Picture tooManySamples = wkoencTest::testPicture(1, 1, 1);
     tooManySamples.width = 8193;  // an 16384 x 8192 plane: 2^27 samples
     tooManySamples.height = 8192;
     tooManySamples.samples.assign(size_t(8193) * 8192, 0);
-    Picture mismatched = wkoenctest::testPicture(4, 4, 3);
+    Picture mismatched = wkoencTest::testPicture(4, 4, 3);
     mismatched.samples.pop_back();
     const Case cases[] = {
         {"too wide", tooWide, EncoderSettings(), "is 40000 x 1 pixels"},
         {"too many samples", tooManySamples, EncoderSettings(), "is too large"},
-        {"too many groups", wkoenctest::testPicture(256, 256, 3), tooManyGroups,
+        {"too many groups", wkoencTest::testPicture(256, 256, 3), tooManyGroups,
          "1 to 9 groups"},
-        {"budget too small", wkoenctest::testPicture(64, 64, 3), tinyBudget,
+        {"budget too small", wkoencTest::testPicture(64, 64, 3), tinyBudget,
          "cannot be coded in 5 bytes"},
         {"samples missing", mismatched, EncoderSettings(), "is not a picture"},
     };

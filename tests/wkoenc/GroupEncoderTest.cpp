@@ -13,7 +13,7 @@
 
 namespace {
 
-using wkoenctest::ByteSink;
+using wkoencTest::ByteSink;
 
 using wkoenc::BitSink;
 using wkoenc::encodeGroup;
@@ -78,7 +78,7 @@ TEST(GroupEncoder, DecodeGroupReadsBackEveryPatternAndNoMoreBits) {
         int32_t extraPasses;
     };
     auto noise = [](int32_t i, uint32_t modulus) {
-        return int32_t(wkoenctest::hash32(uint32_t(i) * 2654435761U) % modulus);
+        return int32_t(wkoencTest::hash32(uint32_t(i) * 2654435761U) % modulus);
     };
     const Pattern patterns[] = {
         {"one value", 1, [](int32_t) { return int16_t(-7); }, 0},

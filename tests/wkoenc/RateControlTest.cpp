@@ -12,7 +12,7 @@
 
 namespace {
 
-using wkoenctest::ByteSink;
+using wkoencTest::ByteSink;
 
 using wkoenc::GroupCoding;
 
@@ -20,7 +20,7 @@ using wkoenc::GroupCoding;
 std::vector<int16_t> bandLike(int32_t count, uint32_t seed, int32_t scale) {
     std::vector<int16_t> v(count);
     for (int32_t i = 0; i < count; ++i) {
-        const uint32_t h = wkoenctest::hash32(uint32_t(i) * 747796405U + seed);
+        const uint32_t h = wkoencTest::hash32(uint32_t(i) * 747796405U + seed);
         const double u = (h % 100000 + 0.5) / 100000.0;
         const double magnitude = -std::log(u) * scale;  // exponential magnitudes
         v[i] = int16_t((h >> 20) & 1 ? magnitude : -magnitude);

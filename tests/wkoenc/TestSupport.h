@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace wkoenctest {
+namespace wkoencTest {
 
 inline uint32_t hash32(uint32_t x) {
     x ^= x >> 16;
@@ -59,4 +59,4 @@ public:
     int32_t total = 0;
 };
 
-}  // namespace wkoenctest
+}  // namespace wkoencTest

@@ -17,7 +17,7 @@ namespace {
 std::vector<int16_t> randomSamples(size_t count, uint32_t seed) {
     std::vector<int16_t> v(count);
     for (size_t i = 0; i < count; ++i)
-        v[i] = int16_t(int32_t(wkoenctest::hash32(uint32_t(i) * 0x9E3779B9U + seed) % 65536) -
+        v[i] = int16_t(int32_t(wkoencTest::hash32(uint32_t(i) * 0x9E3779B9U + seed) % 65536) -
                        32768);
     return v;
 }
@@ -59,7 +59,7 @@ TEST(ForwardTransform, InverseTransformRestoresPlanesOfEveryShape) {
         for (int32_t grain : {0, 1}) {
             // A full-range random plane (values wrap inside the transform) and a
             // picture-like one.
-            const wkoenc::Picture picture = wkoenctest::testPicture(s.W, s.H, 1);
+            const wkoenc::Picture picture = wkoencTest::testPicture(s.W, s.H, 1);
             std::vector<int16_t> plane =
                 grain ? randomSamples(size_t(s.W) * s.H, 7)
                       : std::vector<int16_t>(picture.samples.begin(), picture.samples.end());

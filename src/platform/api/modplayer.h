@@ -38,9 +38,9 @@
 //       the intro's sequence, which keeps its module until the process ends; for
 //       programs that load many modules, such as tests and fuzzers.
 //
-// The real backends implement these calls once, over libxmp
+// The Linux, web and Windows backends implement these calls once, over libxmp
 // (shared/xmp_player.cpp), each with its own audio output (SDL 2 audio,
-// wave-out, Web Audio); the test backend (testing/modplayer_testing.h) reads
+// wave-out, Web Audio); the scripted backend (scripted/modplayer_scripted.h) reads
 // files through the callbacks exactly as they do but plays nothing.
 #pragma once
 

@@ -8,13 +8,16 @@
 // Calls declared here and what each guarantees:
 //   GetLastError / SetLastError   the calling thread's last error code.
 //   GetModuleHandleA(NULL)        the executable's own module handle, never NULL.
-//   MessageBoxA                   a modal warning box (GTK); with no display at all
-//                                 the caption and text go to standard error.
+//   MessageBoxA                   a modal warning box with an OK button; with no
+//                                 display at all the caption and text still reach
+//                                 the user (on Linux: standard error).
 //   QueryPerformanceFrequency     the counter's ticks per second (monotonic clock).
 //   QueryPerformanceCounter       the counter's current value.
 //
-// Each backend implements every call: the Linux one over SDL 2, GTK 3 and
-// libxmp, and a test backend that records calls and lets a test choose results
+// Each emulating backend implements every call: the Linux one over SDL 2, GTK 3
+// and libxmp, the web one over the browser's page, and the scripted one, which
+// records calls and lets a test choose results. The Windows backend gives the
+// system's own declarations under this header's name instead
 // (src/platform/README.md). The build links one of them; the intro's code does
 // not know which.
 #pragma once

@@ -22,8 +22,8 @@
 //                       of a running dialog; BST_UNCHECKED for anything else.
 //
 // The template is this layer's own record (DialogTemplate below), not the packed
-// binary form of the original platform: the resource's bytes are one DialogTemplate
-// object, recognised by its signature and size. Dialog units follow the original's
+// binary form of Win32: the resource's bytes are one DialogTemplate
+// object, recognised by its signature and size. Dialog units follow Win32's
 // rule: x units are a quarter of the dialog font's average character width, y units
 // an eighth of its height.
 #pragma once

@@ -23,7 +23,8 @@
 //   SizeofResource(module, found)
 //       The number of bytes; 0 with ERROR_INVALID_PARAMETER when `found` is NULL.
 //
-// The same code serves both backends. All calls only read constant data and the
+// The same code serves the Linux, web and scripted backends (on Windows they are
+// the system's). All calls only read constant data and the
 // calling thread's last error, so any thread may use them.
 #pragma once
 

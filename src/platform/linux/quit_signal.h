@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM in the real backend: a polite request to quit, then, when
+// SIGINT and SIGTERM in the Linux backend: a polite request to quit, then, when
 // repeated, the default action. Installed once the first window or box opens
 // (before that nothing needs restoring and the default action is right).
 //

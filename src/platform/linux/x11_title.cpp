@@ -7,7 +7,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include "linux/sdl_backend.h"
+#include "linux/backend_linux.h"
 
 namespace sdlBackend {
 

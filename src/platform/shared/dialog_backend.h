@@ -17,7 +17,7 @@
 
 #include "shared/dialog_model.h"
 
-namespace dialogbox {
+namespace dialogBox {
 
 struct Session {
     Model model;
@@ -38,4 +38,4 @@ void runDialog(Session& session);
 void dialogEnded(Session& session);
 void closeDialog(Session& session);
 
-}  // namespace dialogbox
+}  // namespace dialogBox

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace dialogbox {
+namespace dialogBox {
 namespace {
 
 constexpr double kScaleStep = 1.0 / 64.0;
@@ -58,4 +58,4 @@ DialogLayout layoutDialog(const UnitRect& clientUnits, const std::vector<UnitRec
     return layout;
 }
 
-}  // namespace dialogbox
+}  // namespace dialogBox

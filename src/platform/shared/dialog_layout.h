@@ -1,7 +1,7 @@
-// Dialog units to pixels, for the real backend; free of any toolkit so that the
+// Dialog units to pixels, for the backends that draw their own dialogs; free of any toolkit so that the
 // rules can be tested on their own.
 //
-// The original platform's rule: an x unit is a quarter of the dialog font's
+// Win32's rule: an x unit is a quarter of the dialog font's
 // average character width, a y unit an eighth of its character height (both in
 // pixels). A toolkit's controls can need more room than that gives them (wider
 // check marks, padding, a substituted font), so the layout grows all base units
@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace dialogbox {
+namespace dialogBox {
 
 struct PixelSize {
     int width;
@@ -27,7 +27,7 @@ struct PixelRect {
     int height;
 };
 
-// The font's base units in pixels: averageWidth is the original platform's
+// The font's base units in pixels: averageWidth is Win32's
 // average character width (the width of the 52 letters A-Z a-z divided by 52,
 // rounded), height its character height.
 struct BaseUnits {
@@ -50,7 +50,7 @@ struct DialogLayout {
 };
 
 // Average character width from the pixel width of "A...Za...z": rounded to the
-// nearest whole pixel, halves up, as the original platform does.
+// nearest whole pixel, halves up, as Win32 does.
 int averageCharWidth(int widthOf52Letters);
 
 // Lays out a dialog of clientUnits (only its width and height count) with the
@@ -61,4 +61,4 @@ int averageCharWidth(int widthOf52Letters);
 DialogLayout layoutDialog(const UnitRect& clientUnits, const std::vector<UnitRect>& units,
                           const std::vector<PixelSize>& natural, BaseUnits base);
 
-}  // namespace dialogbox
+}  // namespace dialogBox

@@ -2,7 +2,7 @@
 
 #include "win32_resource.h"
 
-namespace dialogbox {
+namespace dialogBox {
 namespace {
 
 bool isButtonClass(const char* name) {
@@ -204,4 +204,4 @@ int enterCommand(const Model& model, int focused) {
     return IDOK;
 }
 
-}  // namespace dialogbox
+}  // namespace dialogBox

@@ -1,4 +1,4 @@
-// The toolkit-free part of a modal dialog, shared by both backends: reading and
+// The toolkit-free part of a modal dialog, shared by the emulating backends: reading and
 // checking a DialogTemplate, the controls' kinds, radio groups and check states,
 // and the keyboard rules (focus stops, arrows within a radio group, Enter).
 //
@@ -9,7 +9,7 @@
 // Focus: every push button and check box is a stop of its own; the radio buttons
 // of a group are one stop, entered at the selected button or, with none selected,
 // at the first. Group boxes never take the focus. The stops follow the template's
-// order, whatever WS_TABSTOP says (the original platform leaves unmarked radio
+// order, whatever WS_TABSTOP says (Win32 leaves unmarked radio
 // groups to the mouse; here the keyboard reaches every group).
 #pragma once
 
@@ -17,7 +17,7 @@
 
 #include "win32_dialog.h"
 
-namespace dialogbox {
+namespace dialogBox {
 
 enum class ControlKind { PushButton, CheckBox, RadioButton, GroupBox };
 
@@ -78,4 +78,4 @@ int nextInGroup(const Model& model, int focused, bool forward);
 // button, else the default push button's, else IDOK.
 int enterCommand(const Model& model, int focused);
 
-}  // namespace dialogbox
+}  // namespace dialogBox

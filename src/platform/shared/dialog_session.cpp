@@ -1,5 +1,5 @@
 // DialogBoxParamA, EndDialog and IsDlgButtonChecked over a backend (dialog_backend.h).
-// Shared by both backends.
+// Shared by the emulating backends.
 //
 // Handles: the HWND of a dialog is the address of its Session. Sessions that are
 // running sit on a stack (a procedure may show a dialog of its own); a handle is
@@ -10,7 +10,7 @@
 
 #include "shared/dialog_backend.h"
 
-namespace dialogbox {
+namespace dialogBox {
 namespace {
 
 std::vector<Session*>& running() {
@@ -32,41 +32,41 @@ void sendCommand(Session& session, int id) {
     session.procedure(session.handle, WM_COMMAND, wParam, 0);
 }
 
-}  // namespace dialogbox
+}  // namespace dialogBox
 
-using dialogbox::Session;
+using dialogBox::Session;
 
 INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND,
                                DLGPROC dialogProc, LPARAM initParam) {
-    dialogbox::dialogCalled(templateName, initParam);
+    dialogBox::dialogCalled(templateName, initParam);
     DWORD error = ERROR_SUCCESS;
     if (!dialogProc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    const DialogTemplate* dialog = dialogbox::findTemplate(instance, templateName, &error);
+    const DialogTemplate* dialog = dialogBox::findTemplate(instance, templateName, &error);
     Session session;
-    if (!dialog || !dialogbox::buildModel(dialog, &session.model, &error)) {
+    if (!dialog || !dialogBox::buildModel(dialog, &session.model, &error)) {
         SetLastError(error);
         return -1;
     }
     session.procedure = dialogProc;
     session.handle = reinterpret_cast<HWND>(&session);
-    if (!dialogbox::openDialog(session, &error)) {
+    if (!dialogBox::openDialog(session, &error)) {
         SetLastError(error);
         return -1;
     }
-    dialogbox::running().push_back(&session);
+    dialogBox::running().push_back(&session);
     dialogProc(session.handle, WM_INITDIALOG, 0, initParam);
-    if (!session.ended) dialogbox::runDialog(session);
-    dialogbox::closeDialog(session);
-    std::vector<Session*>& sessions = dialogbox::running();
+    if (!session.ended) dialogBox::runDialog(session);
+    dialogBox::closeDialog(session);
+    std::vector<Session*>& sessions = dialogBox::running();
     sessions.erase(std::remove(sessions.begin(), sessions.end(), &session), sessions.end());
     return session.result;
 }
 
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
-    Session* session = dialogbox::sessionOf(dialog);
+    Session* session = dialogBox::sessionOf(dialog);
     if (!session) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -74,18 +74,18 @@ BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     if (!session->ended) {
         session->ended = true;
         session->result = result;
-        dialogbox::dialogEnded(*session);
+        dialogBox::dialogEnded(*session);
     }
     return TRUE;
 }
 
 UINT WINAPI IsDlgButtonChecked(HWND dialog, int buttonId) {
-    Session* session = dialogbox::sessionOf(dialog);
+    Session* session = dialogBox::sessionOf(dialog);
     if (!session) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return BST_UNCHECKED;
     }
-    int index = dialogbox::findControl(session->model, buttonId);
+    int index = dialogBox::findControl(session->model, buttonId);
     if (index < 0) return BST_UNCHECKED;
     return session->model.controls[index].checked ? BST_CHECKED : BST_UNCHECKED;
 }

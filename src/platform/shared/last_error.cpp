@@ -1,4 +1,4 @@
-// The last-error code, per thread as on the original platform. Shared by both backends.
+// The last-error code, per thread as on Win32. Shared by the emulating backends.
 #include "win32_base.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The process calls an emulating backend answers without its system: the module
 // handle and the counter's frequency (the counter itself is the backend's).
-// The test backend scripts both and defines its own.
+// The scripted backend scripts both and defines its own.
 #include "shared/process_calls.h"
 
 #include "win32.h"

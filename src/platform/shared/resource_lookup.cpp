@@ -1,5 +1,5 @@
 // FindResourceA, LoadResource, LockResource and SizeofResource over the compiled-in
-// resource table. Shared by both backends.
+// resource table. Shared by the emulating backends.
 //
 // Handles: an HRSRC points at the table's ResourceEntry, an HGLOBAL at its
 // ResourceBlob. Both stay valid for the whole process.
@@ -56,7 +56,7 @@ LPVOID WINAPI LockResource(HGLOBAL loaded) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    // The caller gets a writable pointer type, as on the original platform, but the
+    // The caller gets a writable pointer type, as on Win32, but the
     // bytes are constant data: writing through it is a fault there and here.
     return const_cast<void*>(static_cast<const ResourceBlob*>(loaded)->data);
 }

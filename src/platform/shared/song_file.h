@@ -1,5 +1,5 @@
 // The player's file side, shared by every player (the libxmp one, xmp_song.h,
-// and the test backend's): the one process-wide set of file callbacks and the
+// and the scripted backend's): the one process-wide set of file callbacks and the
 // reading of a whole module file through them.
 // Main thread only.
 #pragma once

@@ -3,7 +3,7 @@
 // CreateWindowExA, window_calls.h): the class registry,
 // the predefined cursor and icons, the frame size, the window's own DC, and the
 // message loop after PeekMessageA (which the backend keeps: it turns its
-// system's input into messages first). The test backend records each call and
+// system's input into messages first). The scripted backend records each call and
 // so defines its own.
 #include "shared/window_calls.h"
 

@@ -68,7 +68,7 @@ ATOM registerClass(const WNDCLASSA* windowClass) {
     State& s = state();
     s.classes.push_back({windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc,
                          windowClass->hInstance, windowClass->hIcon, windowClass->hCursor});
-    // Atoms of registered classes start at 0xC000 on the original platform.
+    // Atoms of registered classes start at 0xC000 on Win32.
     return static_cast<ATOM>(0xC000u + (s.classes.size() & 0x3FFFu));
 }
 

@@ -1,4 +1,4 @@
-// The parts of the window calls that both backends share: the class registry, the
+// The parts of the window calls that the emulating backends share: the class registry, the
 // table of live windows and their device contexts, the message queue with the
 // quit flag, dispatch and the default window procedure. The backends add what a
 // window really is (an SDL window, or a record for tests) through Window::backend.

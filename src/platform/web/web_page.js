@@ -4,11 +4,11 @@
 //   status(text)            the line under the canvas (what the intro is doing);
 //   showCanvas / hideCanvas the canvas is the intro's window;
 //   messageBox(cap, text)   a modal page dialog with one OK button, resolved on OK;
-//   dialog.*                the options dialog as an HTML <dialog> (web_dialog.cpp);
+//   dialog.*                the options dialog as an HTML <dialog> (dialog_web.cpp);
 //   requestFullscreen()     the browser's fullscreen for the canvas (a promise);
 //   nextFrame()             resolves when the next frame may be drawn;
 //   frameDone(n)            after frame n (counted from 0) has been drawn;
-//   audio.*                 Web Audio output for the module player (web_modplayer.cpp);
+//   audio.*                 Web Audio output for the module player (modplayer_web.cpp);
 //   ended(code)             the run is over (exit code): the page says so.
 //
 // Page options, from the address's query (for tests and benchmarks; a viewer
@@ -204,7 +204,7 @@ Module.introPage = (function () {
     page.say('ended with exit code ' + code);
   };
 
-  // ---- audio (web_modplayer.cpp fills it, 16-bit stereo as libxmp renders it)
+  // ---- audio (modplayer_web.cpp fills it, 16-bit stereo as libxmp renders it)
 
   page.audio = {
     context: null,
@@ -292,7 +292,7 @@ Module.introPage = (function () {
     },
   };
 
-  // ---- the options dialog (see web_dialog.cpp for the model and the keyboard rules)
+  // ---- the options dialog (see dialog_web.cpp for the model and the keyboard rules)
 
   page.dialog = {
     box: null,
@@ -351,7 +351,7 @@ Module.introPage = (function () {
       control.className += ' item';
       control.dataset.item = String(index);
       if (kind !== 3) {
-        control.tabIndex = -1;  // the focus moves by our own rules (web_dialog.cpp)
+        control.tabIndex = -1;  // the focus moves by our own rules (dialog_web.cpp)
         control.addEventListener('click', function (event) {
           event.preventDefault();
           Module._webDialogClick(index);

@@ -15,7 +15,7 @@ ResourceBlob spareBlob = {noBytes, 0};
 
 }  // namespace
 
-namespace sound_test {
+namespace soundTest {
 
 const ResourceBlob& soundBlob(int id) {
     if (id != kModuleId && id != kSpareId) std::abort();
@@ -47,9 +47,9 @@ const std::vector<uint8_t>& realModule() {
     return bytes;
 }
 
-}  // namespace sound_test
+}  // namespace soundTest
 
-namespace sound_test {
+namespace soundTest {
 
 std::vector<uint8_t> tinyModule(const char* name) {
     xm::Module m;
@@ -73,4 +73,4 @@ std::vector<uint8_t> tinyModule(const char* name) {
     return xm::write(m);
 }
 
-}  // namespace sound_test
+}  // namespace soundTest

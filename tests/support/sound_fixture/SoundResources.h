@@ -12,7 +12,7 @@
 
 #include "win32_resource.h"
 
-namespace sound_test {
+namespace soundTest {
 
 // Resource ids of type "sound".
 constexpr int kModuleId = 184;
@@ -35,4 +35,4 @@ const std::vector<uint8_t>& realModule();
 // title is `name`, so that two fixtures can be told apart by their bytes.
 std::vector<uint8_t> tinyModule(const char* name);
 
-}  // namespace sound_test
+}  // namespace soundTest

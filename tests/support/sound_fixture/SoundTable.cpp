@@ -11,8 +11,8 @@ const ResourceBlob pictureBlob = {pictureBytes, sizeof pictureBytes};
 
 const ResourceEntry entries[] = {
     {184, 0, "IMAGES", &pictureBlob},
-    {static_cast<WORD>(sound_test::kModuleId), 0, "SOUND", &sound_test::soundBlob(sound_test::kModuleId)},
-    {static_cast<WORD>(sound_test::kSpareId), 0, "SOUND", &sound_test::soundBlob(sound_test::kSpareId)},
+    {static_cast<WORD>(soundTest::kModuleId), 0, "SOUND", &soundTest::soundBlob(soundTest::kModuleId)},
+    {static_cast<WORD>(soundTest::kSpareId), 0, "SOUND", &soundTest::soundBlob(soundTest::kSpareId)},
 };
 
 }  // namespace

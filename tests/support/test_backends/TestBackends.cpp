@@ -1,20 +1,20 @@
 #include "TestBackends.h"
 
-#include "testing/call_log.h"
-#include "testing/recording_gl.h"
-#include "testing/dialog_testing.h"
-#include "testing/modplayer_testing.h"
-#include "testing/core_testing.h"
-#include "testing/window_testing.h"
+#include "scripted/call_log.h"
+#include "scripted/recording_gl.h"
+#include "scripted/dialog_scripted.h"
+#include "scripted/modplayer_scripted.h"
+#include "scripted/core_scripted.h"
+#include "scripted/window_scripted.h"
 
 namespace testBackends {
 
 void resetAll() {
     callLog::clear();
-    windowTest::reset();
-    coreTest::reset();
-    dialogTest::reset();
-    modplayerTest::reset();
+    windowScripted::reset();
+    coreScripted::reset();
+    dialogScripted::reset();
+    modplayerScripted::reset();
     recordingGl::setRecording(true);
 }
 

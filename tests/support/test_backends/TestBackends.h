@@ -5,9 +5,9 @@
 
 namespace testBackends {
 
-// Empties the call log and puts every test backend back to its defaults: the
-// window calls (windowTest::reset), the core calls (coreTest::reset), the options
-// dialog (dialogTest::reset) and the module player (modplayerTest::reset). The
+// Empties the call log and puts every scripted backend back to its defaults: the
+// window calls (windowScripted::reset), the core calls (coreScripted::reset), the options
+// dialog (dialogScripted::reset) and the module player (modplayerScripted::reset). The
 // recording OpenGL records again. Hooks and texture names of the recording OpenGL
 // are the caller's to reset.
 void resetAll();

@@ -1,0 +1,78 @@
+# The one place that knows the backends: INTRO_PLATFORM (declared with the other
+# options in the top-level CMakeLists.txt) picks a branch, and the branch says
+# where the backend lives and what the rest of the build needs to know about it.
+# It is read before the system libraries are looked up, because the branch names
+# the file that looks them up. Every other file asks these names, never the
+# backend's:
+#
+#   platform_api_dir            the folder portable code finds "win32.h" and
+#                               "modplayer.h" in: our own declarations (api/) for
+#                               the emulating backends; a backend over the real
+#                               system's headers gives its own folder of the same
+#                               names
+#   platform_backend_dir        the folder (under src/platform) whose
+#                               CMakeLists.txt defines the OBJECT library
+#                               intro_platform (alias intro::platform)
+#   INTRO_DEPENDENCIES          the cmake file that finds the system's libraries
+#                               and defines gl_headers and gl_real
+#   INTRO_BUILDS_NATIVE_TOOLS   the build makes the tools, the unit tests over the
+#                               scripted backend, the benchmarks, the fuzz targets
+#                               and the Debian package; otherwise the intro alone
+#                               and the tests of INTRO_BACKEND_TESTS
+#   INTRO_BACKEND_TESTS         a folder of tests that only this backend's build
+#                               runs (empty: none)
+#   INTRO_RESOURCES_BY_WINDRES  the system's resource compiler builds the intro's
+#                               resources into it (app/Windows.cmake); otherwise
+#                               they are embedded as a table (EmbedResources.cmake)
+#   INTRO_HAS_OWN_MAIN          the backend brings the program's entry point, and
+#                               the intro is built into INTRO_RUNTIME_DIR beside
+#                               the backend's page, with nothing to install
+#
+# Adding a backend: a folder beside linux/ and one branch here, nothing else.
+set(INTRO_BUILDS_NATIVE_TOOLS OFF)
+set(INTRO_BACKEND_TESTS "")
+set(INTRO_RESOURCES_BY_WINDRES OFF)
+set(INTRO_HAS_OWN_MAIN OFF)
+set(INTRO_RUNTIME_DIR "")
+set(platform_dir ${CMAKE_CURRENT_LIST_DIR})
+
+if(INTRO_PLATFORM STREQUAL "linux")
+  if(EMSCRIPTEN OR WIN32)
+    message(FATAL_ERROR "INTRO_PLATFORM=linux builds for Linux only: this toolchain targets "
+                        "${CMAKE_SYSTEM_NAME}")
+  endif()
+  set(platform_api_dir ${platform_dir}/api)
+  set(platform_backend_dir linux)
+  set(INTRO_DEPENDENCIES ${CMAKE_SOURCE_DIR}/cmake/Dependencies.cmake)
+  set(INTRO_BUILDS_NATIVE_TOOLS ON)
+elseif(INTRO_PLATFORM STREQUAL "windows")
+  # The real Win32: windows/api gives <windows.h> under the api names (and the
+  # module player's own declarations). Its tests run under Wine.
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    message(FATAL_ERROR "INTRO_PLATFORM=windows builds for Windows only: configure with "
+                        "-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake "
+                        "(scripts/build-windows.sh does)")
+  endif()
+  set(platform_api_dir ${platform_dir}/windows/api)
+  set(platform_backend_dir windows)
+  set(INTRO_DEPENDENCIES ${CMAKE_SOURCE_DIR}/cmake/WindowsDependencies.cmake)
+  set(INTRO_BACKEND_TESTS ${CMAKE_SOURCE_DIR}/tests/platform/windows)
+  set(INTRO_RESOURCES_BY_WINDRES ON)
+elseif(INTRO_PLATFORM STREQUAL "web")
+  # emscripten (emcmake cmake): the canvas, an HTML dialog, our GL layer over the
+  # legacy GL emulation, libxmp into Web Audio; over the same api/ as linux. Its
+  # tests drive the page in a browser.
+  if(NOT EMSCRIPTEN)
+    message(FATAL_ERROR "INTRO_PLATFORM=web needs emscripten's toolchain: "
+                        "emcmake cmake -DINTRO_PLATFORM=web ... (scripts/build-web.sh does it)")
+  endif()
+  set(platform_api_dir ${platform_dir}/api)
+  set(platform_backend_dir web)
+  set(INTRO_DEPENDENCIES ${CMAKE_SOURCE_DIR}/cmake/WebDependencies.cmake)
+  set(INTRO_BACKEND_TESTS ${CMAKE_SOURCE_DIR}/tests/platform/web)
+  set(INTRO_HAS_OWN_MAIN ON)
+  set(INTRO_RUNTIME_DIR ${CMAKE_BINARY_DIR}/web)
+else()
+  message(FATAL_ERROR "INTRO_PLATFORM is '${INTRO_PLATFORM}': use linux, windows or web")
+endif()
+message(STATUS "Platform backend: ${INTRO_PLATFORM} (src/platform/${platform_backend_dir})")

@@ -1,0 +1,121 @@
+# End-to-end tests of intro.exe under Wine: tests/e2e/lib.sh with the intro run
+# through Wine in a prefix of the test's own. Source it from a bash test script:
+#
+#   . "$(dirname "$0")/wine_e2e_lib.sh"
+#   wine_e2e_init "$@"             # e2e_init; $1 = intro.exe
+#   e2e_start_x 800x600 --wm
+#   e2e_run_intro                  # wine intro.exe (E2E_INTRO_PID is its process)
+#   ...
+#
+# WINE_TEMPLATE names a ready prefix (made when missing) that each test's own
+# prefix, WINE_E2E_ROOT/<test>, is cloned from: one wine server per X display.
+# On exit the test ends its prefix's wine server and removes the prefix, besides
+# what lib.sh cleans up. HOME is the test's own, so ALSA (Wine's sound output
+# here) finds no device unless the test writes an .asoundrc (wine_e2e_sound_file).
+. "$(dirname "${BASH_SOURCE[0]}")/../../e2e/lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/wine_prefix.sh"
+
+WINE_E2E_PREFIX=
+
+_wine_e2e_cleanup() {
+    local code=$?
+    trap - EXIT
+    _e2e_stop "$E2E_INTRO_PID"
+    E2E_INTRO_PID=
+    if [ -n "$WINE_E2E_PREFIX" ] && [ -d "$WINE_E2E_PREFIX" ]; then
+        WINEPREFIX=$WINE_E2E_PREFIX timeout 20 wineserver -k 2>/dev/null
+        WINEPREFIX=$WINE_E2E_PREFIX timeout 20 wineserver -w 2>/dev/null
+        rm -rf "$WINE_E2E_PREFIX"
+    fi
+    (exit "$code")
+    _e2e_cleanup
+}
+
+wine_e2e_init() {
+    # One script may run as several tests (WINE_E2E_MODE): each its own name,
+    # output folder and prefix.
+    [ -n "${WINE_E2E_MODE:-}" ] && E2E_NAME=$E2E_NAME-$WINE_E2E_MODE
+    e2e_init "$@"
+    trap _wine_e2e_cleanup EXIT
+    e2e_require wine wineserver
+    [ -n "${WINE_TEMPLATE:-}" ] || e2e_fail "WINE_TEMPLATE is not set"
+    WINE_E2E_PREFIX=${WINE_E2E_ROOT:-$E2E_TMP}/$E2E_NAME
+    wine_prefix_clone "$WINE_TEMPLATE" "$WINE_E2E_PREFIX" || e2e_fail "no Wine prefix"
+    export WINEPREFIX=$WINE_E2E_PREFIX
+}
+
+# Replaces lib.sh's: the intro through Wine, ENV=VALUE assignments as there.
+e2e_run_intro() {
+    [ -n "$E2E_INTRO" ] || e2e_fail "e2e_run_intro: no intro.exe given to wine_e2e_init"
+    _e2e_stop "$E2E_INTRO_PID"
+    E2E_EXIT=
+    # The wine server first, so that the intro's start is not held up by it.
+    wine_prefix_start_server
+    (
+        for assignment in "$@"; do export "$assignment"; done
+        exec wine "$E2E_INTRO"
+    ) >"$E2E_OUT/intro.stdout" 2>"$E2E_OUT/intro.stderr" </dev/null &
+    E2E_INTRO_PID=$!
+    E2E_INTRO_STARTED=$(date +%s.%N)
+}
+
+# wine_e2e_sound_file FILE: ALSA's default device writes raw 16-bit stereo PCM
+# to FILE (through the test's HOME/.asoundrc), as fast as it is given.
+wine_e2e_sound_file() {
+    cat >"$HOME/.asoundrc" <<ASOUND
+pcm.!default {
+    type file
+    slave.pcm "null"
+    file "$1"
+    format "raw"
+}
+ASOUND
+}
+
+# wine_e2e_click_dialog ID X Y: a left click at the dialog-unit position X,Y of
+# the options dialog ID (192 x 175 units over its client area, whatever the
+# font makes a unit in pixels).
+wine_e2e_click_dialog() {
+    local id=$1 w h
+    read -r w h <<<"$(e2e_window_size "$id")"
+    [ -n "$h" ] || e2e_fail "the dialog has no size"
+    timeout 5 xdotool mousemove --window "$id" $(($2 * w / 192)) $(($3 * h / 175)) click 1
+}
+
+# wine_e2e_scene_checks ID: the window ID shows the scene as the Linux tests see
+# it: both background pictures between black bands, and frames moving on.
+wine_e2e_scene_checks() {
+    local id=$1 x y first second left right top bottom changed
+    read -r x y <<<"$(e2e_window_position "$id")"
+    e2e_wait_drawn "$id" 30 || e2e_fail "no frame drawn in the window"
+    e2e_sleep 2
+    first=$(e2e_screenshot scene-1.png) || e2e_fail "no screenshot"
+    e2e_sleep 0.5
+    second=$(e2e_screenshot scene-2.png) || e2e_fail "no screenshot"
+    left=$(e2e_region_mean "$first" "60x200+$((x + 5))+$((y + 140))")
+    right=$(e2e_region_mean "$first" "60x200+$((x + 575))+$((y + 140))")
+    top=$(e2e_region_mean "$first" "100x70+$((x + 5))+$((y + 5))")
+    bottom=$(e2e_region_mean "$first" "100x70+$((x + 535))+$((y + 405))")
+    changed=$(e2e_changed_pixels "$first" "$second" "640x480+$x+$y")
+    e2e_log "window at $x,$y: pictures $left / $right, bands $top / $bottom, $changed pixels changed in 0.5 s"
+    awk -v v="$left" 'BEGIN { exit !(v > 0.08) }' || e2e_fail "the left picture does not show (mean $left)"
+    awk -v v="$right" 'BEGIN { exit !(v > 0.08) }' || e2e_fail "the right picture does not show (mean $right)"
+    awk -v v="$top" 'BEGIN { exit !(v < 0.02) }' || e2e_fail "the band above the pictures is not black ($top)"
+    awk -v v="$bottom" 'BEGIN { exit !(v < 0.02) }' || e2e_fail "the band below the pictures is not black ($bottom)"
+    [ "${changed:-0}" -gt 0 ] 2>/dev/null || e2e_fail "the window shows the same frame after 0.5 s"
+}
+
+# wine_e2e_escape_ends ID CODE: Escape in window ID ends the intro with CODE.
+wine_e2e_escape_ends() {
+    e2e_key "$1" Escape
+    e2e_wait_exit 15 || e2e_fail "still running 15 s after Escape"
+    [ "$E2E_EXIT" = "$2" ] || e2e_fail "exit code $E2E_EXIT after Escape, not $2"
+}
+
+# Replaces lib.sh's: xdotool's position of a window that Wine made and a window
+# manager framed is off by the frame; xwininfo gives the client area's corner.
+e2e_window_position() {
+    timeout 5 xwininfo -id "$1" 2>/dev/null |
+        awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+             END { if (x == "" || y == "") exit 1; print x, y }'
+}
