@@ -92,23 +92,20 @@ int exportVideo(const CaptureOptions& options) {
     if (!out.open()) return failed(out, "");
     ffmpeg_support::useToolLogLines();
 
+    // One sound track for the whole length, however the pictures are made.
+    SoundTrack sound;
+    auto startSound = [&] {
+        return sound.start(module, static_cast<size_t>(moduleSize), plan.settings, options.firstFrame,
+                           options.firstFrame + options.frameCount, &error);
+    };
     int status;
     if (plan.ranges.size() > 1) {
         // The workers start before this process runs any thread of its own.
         ParallelExport parallel(options, plan);
-        if (!parallel.start(&error)) return failed(out, error);
-        SoundTrack sound;
-        if (!sound.start(module, static_cast<size_t>(moduleSize), plan.settings, options.firstFrame,
-                         options.firstFrame + options.frameCount, &error)) {
-            return failed(out, error);
-        }
+        if (!parallel.start(&error) || !startSound()) return failed(out, error);
         status = parallel.finish(out, sound);
     } else {
-        SoundTrack sound;
-        if (!sound.start(module, static_cast<size_t>(moduleSize), plan.settings, options.firstFrame,
-                         options.firstFrame + options.frameCount, &error)) {
-            return failed(out, error);
-        }
+        if (!startSound()) return failed(out, error);
         status = exportInOneProcess(options, plan, out, sound);
     }
     if (status != tools::kExitDone) return status;
