@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, '..', 'tests', 'web'))
+sys.path.insert(0, os.path.join(here, '..', 'tests', 'platform', 'web'))
 import webpage  # noqa: E402
 
 dist = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'dist', 'web')
@@ -20,16 +20,14 @@ dist = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', 'dist', 'w
 def save(page, name):
     with tempfile.TemporaryDirectory() as work:
         raw = os.path.join(work, 'page.png')
-        page.driver.save_screenshot(raw)
+        page.screenshot(raw)
         target = os.path.join(here, name)
-        # The page's content only (it sits at the top, centred), in a palette of 256 colours.
-        subprocess.run(['convert', raw, '-crop', '760x560+260+0', '+repage', '-colors', '256',
-                        '-strip', target + '.tmp.png'], check=True)
+        # The whole window (the page centres its content), in a palette of 256 colours.
+        subprocess.run(['convert', raw, '-colors', '256', '-strip', target + '.tmp.png'], check=True)
         os.replace(target + '.tmp.png', target)
 
 
-with webpage.Page(dist, 'pace=timeout&step=%r&pauseAt=720' % webpage.STEP_MS) as page:
-    page.driver.set_window_size(1280, 700)
+with webpage.Page(dist, 'pace=timeout&step=%r&pauseAt=720' % webpage.STEP_MS, size=(760, 560)) as page:
     page.wait_for_dialog()
     save(page, 'web_dialog.png')
     page.click_item(0)

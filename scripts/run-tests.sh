@@ -6,10 +6,11 @@
 # that need a display start their own Xvfb, so none is needed here. The soak
 # (label soak) runs for two minutes in both test stages. Then the web build
 # (scripts/build-web.sh: emscripten, libxmp from Debian's source package) and its
-# tests in headless Chromium, which compare its frames with the native capture
-# tool; last, the Windows build (scripts/build-windows.sh: MinGW-w64, libxmp and
+# tests in three browser engines (headless Chromium; Firefox ESR and WebKitGTK
+# under Xvfb), some of which compare its frames with the native capture tool; last, the Windows build (scripts/build-windows.sh: MinGW-w64, libxmp and
 # GoogleTest from Debian's source packages, intro.exe for x86-64 and i686) and
-# its tests under Wine.
+# the same tests under Wine for each (the 32-bit ones need the i386 packages
+# that scripts/setup.sh windows installs).
 #
 #   scripts/run-tests.sh            everything
 #   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web windows
@@ -80,7 +81,7 @@ for stage in $stages; do
     web)
         # The native capture tool renders the frames the browser's must match: the
         # release stage's, or one built here on its own.
-        echo "== Web build and tests (emscripten, headless Chromium)" >&2
+        echo "== Web build and tests (emscripten; Chromium, Firefox, WebKitGTK)" >&2
         capture="$build_root/build-tests/tools/capture/capture"
         if [ ! -x "$capture" ]; then
             cmake -S "$root" -B "$build_root/build-web/native" -DCMAKE_BUILD_TYPE=Release \
@@ -90,32 +91,41 @@ for stage in $stages; do
         fi
         BUILD_ROOT="$build_root" JOBS=$jobs WERROR=$wflag \
             WEB_CAPTURE_TOOL="$capture" WEB_DIST="$build_root/build-web/dist" "$root/scripts/build-web.sh"
+        # Firefox is driven through npm's puppeteer-core, exactly as locked, into
+        # the folder the tests were configured with (tests/platform/web/CMakeLists.txt).
+        "$root/scripts/lib/web_test_node.sh" "$build_root/build-web/intro/node"
         # Every browser test is labelled e2e as well: CTEST_ARGS="-LE e2e" leaves
         # them all out, which is no error here.
         ctest --test-dir "$build_root/build-web/intro" -j "$jobs" --output-on-failure --timeout 300 \
             --no-tests=ignore "${ctest_selection[@]}"
         ;;
     windows)
-        # Installs its own tools (scripts/setup.sh windows). The 32-bit intro.exe
-        # is built, not run: Debian's Wine runs 64-bit programs only unless the
-        # system takes the i386 architecture.
-        echo "== Windows build (MinGW-w64) and its tests under Wine" >&2
+        # Installs its own tools (scripts/setup.sh windows, with the 32-bit Wine).
+        # Both architectures are built and tested, one after the other, in the
+        # same Wine prefixes (a 64-bit prefix runs 32-bit programs too).
+        echo "== Windows build (MinGW-w64) and its tests under Wine, x86_64 and i686" >&2
         BUILD_ROOT=$build_root JOBS=$jobs WERROR=$wflag WINDOWS_ARCHS="x86_64 i686" WINDOWS_TESTS=ON \
             "$root/scripts/build-windows.sh"
-        # The unit tests' Wine server runs for the whole stage: one that ends after
+        # The prefixes are made once for the stage, before any test: the unit
+        # tests' and the template the end-to-end tests clone theirs from. The
+        # unit tests' Wine server runs for the whole stage: one that ends after
         # an idle spell and is started again while tests start in parallel can
         # leave a test's program unstarted, with no word (WINEDEBUG=-all). Its
         # first program starts Wine's background programs, here with our output
         # closed, so that no test's output is held open by them.
-        unit_prefix="$build_root/build-windows/wine/unit"
-        (. "$root/tests/platform/windows/wine_prefix.sh" && wine_prefix_ensure "$unit_prefix" &&
-            { WINEPREFIX=$unit_prefix wineserver -k >/dev/null 2>&1 || true; } &&
+        wine_root="$build_root/build-windows/wine"
+        unit_prefix="$wine_root/unit"
+        bash "$root/tests/platform/windows/wine_prefixes_ready.sh" "$unit_prefix" "$wine_root/template" >&2
+        (WINEPREFIX=$unit_prefix wineserver -k >/dev/null 2>&1 || true
             WINEPREFIX=$unit_prefix wineserver -p </dev/null >/dev/null 2>&1 &&
             WINEPREFIX=$unit_prefix wine cmd.exe /c exit </dev/null >/dev/null 2>&1) || true
         # A CTEST_ARGS that picks none of the Windows build's tests is no error here.
         status=0
-        ctest --test-dir "$build_root/build-windows" -j "$jobs" --output-on-failure --timeout 300 \
-            --no-tests=ignore "${ctest_selection[@]}" || status=$?
+        for build in build-windows build-windows-i686; do
+            echo "== Windows tests of $build" >&2
+            ctest --test-dir "$build_root/$build" -j "$jobs" --output-on-failure --timeout 300 \
+                --no-tests=ignore "${ctest_selection[@]}" || status=$?
+        done
         WINEPREFIX=$unit_prefix wineserver -k >/dev/null 2>&1 || true
         [ "$status" = 0 ] || exit "$status"
         ;;

@@ -9,11 +9,17 @@
 #   scripts/setup.sh            check and install
 #   scripts/setup.sh --list     print the package list, one per line
 #   scripts/setup.sh web        the web build's and its tests' packages instead
-#                               (emscripten, Chromium and its WebDriver)
+#                               (emscripten; Chromium, Firefox ESR, WebKitGTK and
+#                               their drivers; Xvfb; node for puppeteer-core)
 #   scripts/setup.sh windows [--list]
 #                               the same for the Windows build and its tests
 #                               (scripts/build-windows.sh): MinGW-w64, Wine and
 #                               what fetches and unpacks Debian's source packages
+#
+# The Windows set runs the 32-bit intro.exe as well, which Debian's Wine does
+# only with 32-bit libraries: on an amd64 system it adds the i386 architecture
+# to dpkg (dpkg --add-architecture i386, then apt-get update) and installs
+# wine32:i386 with the 32-bit OpenGL and X libraries Wine loads.
 set -euo pipefail
 
 set_name=linux
@@ -47,7 +53,14 @@ windows_packages=(
     # Debian's source packages of libxmp and GoogleTest: apt-get source, dpkg-source
     dpkg-dev xz-utils ca-certificates
     # the release archive; running the tests under Wine on a headless X server
-    zip wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick sox
+    zip unzip wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick sox
+    # the 32-bit intro.exe under Wine: its loader, and what Wine's 32-bit side
+    # opens at run time (OpenGL with Mesa's llvmpipe; X extensions for display
+    # modes, input and cursors; these are only recommended by wine32)
+    wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386
+    libxrender1:i386 libxinerama1:i386 libxcomposite1:i386 libxxf86vm1:i386 libxfixes3:i386
+    # the program's icon: ImageMagick scales the picture, icotool packs the .ico
+    icoutils
 )
 if [ "$set_name" = windows ]; then
     packages=("${windows_packages[@]}")
@@ -58,11 +71,18 @@ fi
 if [ "${1:-}" = "web" ]; then
     shift
     packages=(
-        # building: the compiler, its optimiser, apt-get source's unpacker
-        cmake make emscripten binaryen dpkg-dev
-        # tests: headless Chromium driven through WebDriver, native comparisons
-        chromium chromium-driver python3-selenium
+        # building: the compiler, its optimiser, apt-get source's unpacker, the
+        # compressor of the precompressed copies (gzip is essential already)
+        cmake make emscripten binaryen dpkg-dev brotli
+        # tests: three engines. Chromium headless through its WebDriver; Firefox ESR
+        # through npm's puppeteer-core (node), WebKitGTK's MiniBrowser through
+        # WebKitWebDriver, both on an Xvfb of the test's own
+        chromium chromium-driver python3-selenium firefox-esr nodejs webkit2gtk-driver
+        libwebkit2gtk-4.1-0 xvfb xauth
     )
+    # npm: Debian's package where the installed nodejs does not bring its own
+    # (a nodejs that does would conflict with it).
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
 if [ "${1:-}" = "--list" ]; then
@@ -70,17 +90,34 @@ if [ "${1:-}" = "--list" ]; then
     exit 0
 fi
 
+# A name without an architecture means the system's own (or an arch-all package):
+# once the i386 architecture is added, dpkg also lists a package's i386 copy under
+# the plain name, one line each.
+native=$(dpkg --print-architecture)
+installed() {
+    case $1 in
+        *:*) dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -qx 'install ok installed' ;;
+        *) dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
+               grep -Eqx "($native|all) install ok installed" ;;
+    esac
+}
 missing=()
 for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$package")
+    installed "$package" || missing+=("$package")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-install_line="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+# Packages of another architecture need it added to dpkg before apt-get update.
+foreign=""
+for package in "${missing[@]}"; do
+    case $package in
+        *:i386) dpkg --print-foreign-architectures | grep -qx i386 || foreign="dpkg --add-architecture i386 && " ;;
+    esac
+done
+install_line="${foreign}apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
 echo "setup: installing ${#missing[@]} missing package(s): ${missing[*]}" >&2
 
 if [ "$(id -u)" -eq 0 ]; then

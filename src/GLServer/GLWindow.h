@@ -12,6 +12,10 @@ class GLServer;
 
 class GLWindow {
 public:
+    // The program's icon group (app/program.rc), taken for the window class
+    // before the predefined icon iconId.
+    static constexpr int kProgramIconId = 1;
+
     // owner must not be NULL (assertion "gls"); sets owner->fullscreen to false.
     explicit GLWindow(GLServer* owner);
     // Releases nothing: destroy() must have closed the window before.
@@ -26,6 +30,10 @@ public:
     // what this attempt made, and returns false, so that a later attempt starts
     // from scratch.
     bool create();
+
+    // Fills windowClass (and windowRect from the mode) as create() registers
+    // it: the class a window of this program gets, with its icon and cursor.
+    void setupWindowClass();
 
     // One pass of the message pump. Returns done: when true the window has been
     // destroyed within this call; when false the frame has been swapped to the
@@ -62,7 +70,6 @@ public:
     bool keys[256];
 
 private:
-    void setupWindowClass();
     void setupDisplayMode();
     void enterFullscreen();
     void enterWindowed();

@@ -3,6 +3,7 @@
 // exit statuses and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -79,11 +80,11 @@ TEST(Capture, ExitStatusesAndMessagesFollowTheToolsRule) {
     struct Case {
         std::string args;
         int status;
-        std::string message;  // the start of the first line on standard error
+        std::string message;  // the start of what standard error holds
     };
     const Case cases[] = {
         {"--help", 0, ""},
-        {"--size 0x0", 2, "capture: bad value '0x0' for --size\n\nusage: capture"},
+        {"--size 0x0", 2, "capture: bad value '0x0' for --size\nTry 'capture --help'.\n"},
         {"--fps 30", 2, "capture: --fps needs --video\n"},
         {"--video " + (folder / "clip.avi"), 2, "capture: unknown container for '" + (folder / "clip.avi")},
         {"--size 32x24 --to 0 --out " + (folder / "missing/f"), 1,
@@ -95,6 +96,10 @@ TEST(Capture, ExitStatusesAndMessagesFollowTheToolsRule) {
         const RunResult result = run(CAPTURE_PATH, words(c.args), folder);
         EXPECT_EQ(result.status, c.status) << c.args << "\n" << result.errors;
         EXPECT_EQ(result.errors.substr(0, c.message.size()), c.message) << c.args;
+        // A usage error is its line and the hint, never the whole help.
+        if (c.status == 2) {
+            EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 2) << result.errors;
+        }
         if (!c.message.empty()) {
             EXPECT_EQ(result.errors.find("osmesa:"), std::string::npos) << result.errors;
         }

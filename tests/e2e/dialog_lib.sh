@@ -3,8 +3,7 @@
 # dialog_escape_ends WINDOW: once the intro's window has the focus, Escape ends
 # the run with exit code 0.
 dialog_escape_ends() {
-    e2e_sleep 1  # let the window manager hand the new window the focus
-    e2e_intro_running || e2e_fail "the intro ended by itself"
+    e2e_wait_drawn "$1" 30 || e2e_fail "no frame drawn in the window"
     e2e_key "$1" Escape
     e2e_wait_exit 15 || e2e_fail "the intro did not end after Escape"
     [ "$E2E_EXIT" = 0 ] || e2e_fail "exit code $E2E_EXIT, expected 0"

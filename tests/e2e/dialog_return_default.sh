@@ -7,7 +7,7 @@ e2e_init "$@"
 e2e_start_x 1024x768 --wm
 e2e_run_intro
 dialog=$(e2e_wait_window Options 20) || e2e_fail "no options dialog"
-e2e_sleep 0.5  # let it draw before the picture is taken
+e2e_wait_drawn "$dialog" 20 || e2e_fail "the dialog shows nothing"
 e2e_log "dialog picture: $(e2e_screenshot options-dialog.png)"
 read -r dw dh <<<"$(e2e_window_size "$dialog")"
 e2e_log "dialog client size ${dw} x ${dh}"

@@ -6,8 +6,7 @@ e2e_init "$@"
 e2e_start_x 800x600
 
 e2e_start_intro_window
-e2e_sleep 1
-e2e_intro_running || e2e_fail "the intro ended by itself"
+e2e_wait_drawn "$E2E_WINDOW" 30 || e2e_fail "no frame drawn in the window"
 e2e_key "$E2E_WINDOW" F4
 e2e_sleep 0.5
 e2e_intro_running || e2e_fail "F4 without Alt ended the run"

@@ -7,8 +7,7 @@ e2e_start_x 800x600 --wm
 e2e_require xwininfo
 
 e2e_start_intro_window
-e2e_sleep 1
-e2e_intro_running || e2e_fail "the intro ended by itself"
+e2e_wait_drawn "$E2E_WINDOW" 30 || e2e_fail "no frame drawn in the window"
 read -r fx fy fw fh <<<"$(end_frame_geometry "$E2E_WINDOW")"
 [ -n "$fh" ] || e2e_fail "no frame around the window"
 cy=$(timeout 5 xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left Y:/ { print $4 }')

@@ -13,8 +13,7 @@ lose_display() {
 
 e2e_start_x 800x600
 e2e_start_intro_window
-e2e_sleep 1
-e2e_intro_running || e2e_fail "the intro ended by itself"
+e2e_wait_drawn "$E2E_WINDOW" 30 || e2e_fail "no frame drawn in the window"
 lose_display
 end_expect_exit "display lost while running" 1 10
 expect_lost_line() {

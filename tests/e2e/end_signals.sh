@@ -20,8 +20,7 @@ for sig in TERM INT; do
     end_expect_exit "SIG$sig in the first dialog" "$(signal_code "$sig")" 5
 
     e2e_start_intro_window
-    e2e_sleep 1
-    e2e_intro_running || e2e_fail "SIG$sig: the intro ended by itself"
+    e2e_wait_drawn "$E2E_WINDOW" 30 || e2e_fail "SIG$sig: no frame drawn in the window"
     kill -"$sig" "$E2E_INTRO_PID"
     end_expect_exit "SIG$sig while running" 0 10
     timeout 5 xdotool search --name '^check$' >/dev/null 2>&1 && e2e_fail "SIG$sig: the window outlived the run"
@@ -42,7 +41,7 @@ for sig in TERM INT; do
 done
 
 e2e_start_intro_window
-e2e_sleep 1
+e2e_wait_drawn "$E2E_WINDOW" 30 || e2e_fail "two SIGTERMs: no frame drawn in the window"
 kill -TERM "$E2E_INTRO_PID"
 kill -TERM "$E2E_INTRO_PID" 2>/dev/null
 e2e_wait_exit 10 || e2e_fail "two SIGTERMs: still running 10 s later"

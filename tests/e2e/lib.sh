@@ -58,8 +58,9 @@
 #                                  its defaults (Return) if it comes, and set
 #                                  E2E_WINDOW to the id of the intro's window
 #                                  "check"; fails the test when neither shows
-#                                  within 20 s. Call it directly, not in $(...):
-#                                  it records the intro's process id
+#                                  within E2E_START_WAIT s (default 40). Call it
+#                                  directly, not in $(...): it records the
+#                                  intro's process id
 #   e2e_wait_drawn ID TIMEOUT      wait until window ID shows a drawn frame: its
 #                                  area on the screen is no longer one flat colour
 #                                  (as before the first frame, while the intro
@@ -69,8 +70,14 @@
 #                                  defaults); true when it did
 #   e2e_window_size ID             prints "W H" (the window's client size)
 #   e2e_window_position ID         prints "X Y" (root coordinates)
-#   e2e_key ID KEY...              focus window ID and type the keys (xdotool names:
-#                                  Escape, Return, alt+F4, ...) through XTEST
+#   e2e_wait_input_ready ID [TIMEOUT]
+#                                  wait until window ID takes keys: it is viewable
+#                                  and holds the X input focus (through the window
+#                                  manager with --wm); fails the test on time-out
+#                                  (default E2E_INPUT_WAIT, 30 s)
+#   e2e_key ID KEY...              e2e_wait_input_ready ID, then type the keys
+#                                  (xdotool names: Escape, Return, alt+F4, ...)
+#                                  through XTEST
 #   e2e_close_window ID            ask the window manager to close it (Alt+F4);
 #                                  needs --wm
 #   e2e_screenshot FILE            the whole screen as a picture (import); FILE is
@@ -347,14 +354,15 @@ e2e_wait_any_window() {
 }
 
 e2e_start_intro_window() {
-    local found
+    local found limit=${E2E_START_WAIT:-40}
     E2E_WINDOW=
     e2e_run_intro "$@"
-    found=$(e2e_wait_any_window 20 Options check) || e2e_fail "neither the options dialog nor the window came up"
+    found=$(e2e_wait_any_window "$limit" Options check) ||
+        e2e_fail "neither the options dialog nor the window came up within $limit s"
     if [ "${found%% *}" = Options ]; then
         e2e_key "${found#* }" Return
     fi
-    E2E_WINDOW=$(e2e_wait_window check 20) || e2e_fail "no window titled \"check\""
+    E2E_WINDOW=$(e2e_wait_window check "$limit") || e2e_fail "no window titled \"check\" within $limit s"
 }
 
 # The window's area on the screen is no longer one flat colour, or the intro ended.
@@ -400,15 +408,39 @@ e2e_window_position() {
     echo "$X $Y"
 }
 
+# True when the X input focus is on window ID or on a window inside it.
+_e2e_x_focus_in() {
+    local id=$1 focus
+    focus=$(timeout 5 xdotool getwindowfocus -f 2>/dev/null) || return 1
+    [ "$focus" = "$id" ] && return 0
+    timeout 5 xwininfo -tree -id "$id" 2>/dev/null | grep -qi "^ *$(printf '0x%x' "$focus") "
+}
+
+# One try: window ID is viewable and has the X input focus, asked for again on
+# each try (a window manager may hand a new window the focus only later). A test
+# harness with more to ask (tests/platform/windows/wine_e2e_lib.sh) replaces it.
+_e2e_input_ready() {
+    local id=$1
+    timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || return 1
+    if [ "$E2E_WM" = 1 ]; then
+        timeout 5 xdotool windowactivate "$id" >/dev/null 2>&1 \
+            || timeout 5 xdotool windowfocus "$id" >/dev/null 2>&1
+    else
+        timeout 5 xdotool windowfocus "$id" >/dev/null 2>&1
+    fi
+    _e2e_x_focus_in "$id"
+}
+
+e2e_wait_input_ready() {
+    local limit=${2:-${E2E_INPUT_WAIT:-30}}
+    e2e_poll "$limit" _e2e_input_ready "$1" ||
+        e2e_fail "window $1 did not take keyboard input within $limit s"
+}
+
 e2e_key() {
     local id=$1
     shift
-    if [ "$E2E_WM" = 1 ]; then
-        timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1 \
-            || timeout 5 xdotool windowfocus --sync "$id" >/dev/null 2>&1
-    else
-        timeout 5 xdotool windowfocus --sync "$id" >/dev/null 2>&1
-    fi
+    e2e_wait_input_ready "$id"
     timeout 5 xdotool key --delay 50 "$@"
 }
 

@@ -37,7 +37,16 @@ TEST_F(GLWindowCreate, DefaultModeIsA640x480WindowWith32BitColour16BitDepthNoSte
     EXPECT_EQ(argsOf("ChoosePixelFormat"), (std::vector<double>{32, 16, 0, 0, kRequestedFlags}));
     EXPECT_EQ(argsOf("DescribePixelFormat"), (std::vector<double>{1, 40}));
     EXPECT_EQ(argsOf("LoadCursorA"), (std::vector<double>{32512}));
-    EXPECT_EQ(argsOf("LoadIconA"), (std::vector<double>{32517}));
+    // The program's icon first; this backend's program has none, so the
+    // predefined IDI_WINLOGO follows and the class gets it.
+    const int programIcon = findCall("LoadIconA");
+    ASSERT_GE(programIcon, 0);
+    EXPECT_EQ(callLog::calls()[static_cast<size_t>(programIcon)].args,
+              (std::vector<double>{GLWindow::kProgramIconId}));
+    const int predefinedIcon = findCall("LoadIconA", programIcon + 1);
+    ASSERT_GE(predefinedIcon, 0);
+    EXPECT_EQ(callLog::calls()[static_cast<size_t>(predefinedIcon)].args, (std::vector<double>{32517}));
+    EXPECT_NE(window->windowClass.hIcon, nullptr);
 
     const PIXELFORMATDESCRIPTOR& pfd = window->pixelFormatDescriptor;
     EXPECT_EQ(pfd.nSize, 40);

@@ -1,6 +1,7 @@
 // The tools' safe writer: what it leaves on disk when a write succeeds, fails or
 // is abandoned, for regular files, links, devices and FIFOs.
 #include "OutputFile.h"
+#include "StopSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -253,6 +256,80 @@ TEST_F(OutputFile, StreamWritesAndDashForStandardOutput) {
     EXPECT_STREQ(got, "to stdout");
     EXPECT_NE(::fcntl(STDOUT_FILENO, F_GETFD), -1) << "standard output stays open";
     ASSERT_EQ(::chdir(here), 0);
+}
+
+// Runs `body` in a child process that has the tools' stop handler and returns
+// the child's exit status (or -1 when it did not exit).
+template <typename Body>
+int inStoppableChild(Body body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        tools::installStopHandler();
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(OutputFile, AStopInAnyStepRemovesTheTemporaryFileAndKeepsTheTarget) {
+    // The step before which the signal comes, and the call that must then fail.
+    enum Step { beforeOpen = 1, beforeWrite = 2, beforeCommit = 3 };
+    const struct {
+        Step step;
+        int signal;
+    } cases[] = {{beforeOpen, SIGINT}, {beforeWrite, SIGTERM}, {beforeCommit, SIGINT},
+                 {beforeCommit, SIGTERM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << ", signal " << c.signal);
+        put("keep.bin", "old bytes");
+        // Exit status: the step whose call failed (0: none did), plus 10 when its
+        // reason is not the stop's or a temporary file was left open.
+        const int status = inStoppableChild([&] {
+            tools::OutputFile file(path("keep.bin"));
+            const std::string reason = "stopped by signal " + std::to_string(c.signal);
+            const auto failed = [&](int step) { return step + (file.error() == reason ? 0 : 10); };
+            if (c.step == beforeOpen) std::raise(c.signal);
+            if (!file.open()) return failed(beforeOpen);
+            if (!file.write("new ", 4)) return failed(beforeWrite - 1);
+            if (c.step == beforeWrite) std::raise(c.signal);
+            if (!file.write("bytes", 5)) return failed(beforeWrite);
+            // Through the stream too, as libpng writes: buffered, then flushed.
+            std::fputs(" and more", file.stream());
+            if (c.step == beforeCommit) std::raise(c.signal);
+            if (!file.commit()) return file.temporaryPath().empty() ? failed(beforeCommit) : 10;
+            return 0;
+        });
+        EXPECT_EQ(status, c.step);
+        EXPECT_EQ(slurp(path("keep.bin")), "old bytes");
+        EXPECT_EQ(entries(), std::vector<std::string>{"keep.bin"});
+    }
+}
+
+TEST_F(OutputFile, AStopEndsAWriteBlockedOnAFifo) {
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const int status = inStoppableChild([&] {
+        // A reader end that never reads, and a pipe of one page.
+        const int reader = ::open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader < 0 || ::fcntl(reader, F_SETPIPE_SZ, 4096) < 0) return 1;
+        tools::OutputFile file(path("pipe"));
+        if (!file.open()) return 2;
+        // Once the pipe is full the write blocks; the signal, sent from another
+        // thread, ends it (were it sent before the write, the write fails at once).
+        std::thread stopper([reader] {
+            pollfd data = {reader, POLLIN, 0};
+            ::poll(&data, 1, -1);
+            ::kill(::getpid(), SIGTERM);
+        });
+        const std::vector<char> bytes(1 << 16, 'x');
+        const bool written = file.write(bytes.data(), bytes.size()) && file.commit();
+        stopper.join();
+        if (written) return 3;
+        return file.error() == "stopped by signal 15" ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(S_ISFIFO(modeOf(path("pipe"))));
+    EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/bin/bash
 # Every tool's exit codes and messages, in one table: 0 done, 1 failed (file or
-# system), 2 usage, 3 refused input; messages read "tool: path: reason", and no
-# library speaks for itself on standard error.
+# system), 2 usage, 3 refused input; messages read "tool: path: reason", a usage
+# error is its line and "Try 'tool --help'." (never the whole help), and no
+# library speaks for itself on standard error. Last, every tool whose standard
+# output cannot be written says so and fails.
 #
 #   exit_codes.sh BIN_DIR SOURCE_DIR
 #
@@ -44,6 +46,10 @@ row() {
     [ -z "$text" ] || cat "$work/out" "$work/err" | grep -qF -- "$text" || problem="$problem; no '$text'"
     if [ "$code" -ne 0 ] && ! head -n 1 "$work/err" | grep -q "^$tool: "; then
         problem="$problem; first stderr line is not '$tool: ...'"
+    fi
+    if [ "$code" -eq 2 ] && { [ "$(wc -l <"$work/err")" -ne 2 ] ||
+        [ "$(sed -n 2p "$work/err")" != "Try '$tool --help'." ]; }; then
+        problem="$problem; a usage error is not its line and the hint"
     fi
     grep -qi "libpng" "$work/err" && problem="$problem; libpng spoke on stderr"
     if [ -n "$problem" ]; then
@@ -101,7 +107,7 @@ row genpictures 1 "genpictures: /no/such/dir/background_left.png: No such file o
 
 row genmusic    0 "Exit status: 0 done; 1 failed"                  --help
 row genmusic    2 "needs one output file"
-row genmusic    2 "unknown option"                                 --frob
+row genmusic    2 "unknown option --frob"                          --frob
 row genmusic    1 "genmusic: /no/such/dir/x.xm: No such file or directory" /no/such/dir/x.xm
 row genmusic    1 "genmusic: $work/folder: is a directory"         "$work/folder"
 
@@ -113,6 +119,22 @@ row genfont     3 "text.ttf: not a font FreeType can read"         "$work/text.t
 if [ -r "$font" ]; then
 row genfont     1 "genfont: /no/such/dir/f.raw: No such file or directory" "$font" /no/such/dir/f.raw
 fi
+
+row genfont     2 "unknown option --frob"                          --frob "$font" "$out.raw"
+row genpictures 2 "--preview needs a directory"                    "$work" --preview
+
+# Standard output that cannot be written (a full device here; a pipe whose
+# reader left gives "Broken pipe" the same way): the tool says so and fails.
+for tool in wkoenc wkodec genpictures genmusic genfont capture; do
+    exe=$bin/$tool/$tool
+    [ -x "$exe" ] || continue
+    "$exe" --help >/dev/full 2>"$work/err"
+    status=$?
+    if [ "$status" -ne 1 ] || [ "$(cat "$work/err")" != "$tool: standard output: No space left on device" ]; then
+        echo "FAIL: $tool --help >/dev/full: exit $status, says $(cat "$work/err")"
+        failures=$((failures + 1))
+    fi
+done
 
 [ "$failures" -eq 0 ] && echo "every tool's exit codes and messages are as documented"
 exit $((failures > 0))

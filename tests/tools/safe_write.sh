@@ -3,9 +3,14 @@
 # the target (its mode kept, a link kept as a link); a failed one, on a full file
 # system or a full device, leaves the previous file byte for byte and no stray
 # temporary file; a device or FIFO target is written in place and never removed.
+# SIGINT or SIGTERM in the middle of a write ends the tool with 130 or 143 and
+# leaves no temporary file; a FIFO reader that leaves gives "Broken pipe" and 1.
 # Everything happens inside this test's own temporary folder.
 #
-#   safe_write.sh TOOL EXECUTABLE [INPUT]
+#   safe_write.sh TOOL EXECUTABLE FIFO_READER [INPUT]
+#
+# FIFO_READER is tests/tools/fifo_reader, which holds a FIFO's reader end so that
+# the tool is provably in the middle of its write.
 #
 # TOOL names the row of the table below (how the tool is run, which file it
 # writes). A full file system is a small tmpfs mounted in a private mount
@@ -14,7 +19,8 @@
 set -u
 tool=$1
 exe=$2
-input=${3:-}
+fifo_reader=$3
+input=${4:-}
 failures=0
 
 fail() {
@@ -23,15 +29,18 @@ fail() {
 }
 
 # The table: TARGET is the name of the file a run writes into folder DIR (the one
-# these checks look at), run_into DIR writes it.
+# these checks look at; for genpictures the first it writes), command_into DIR
+# sets the command line that writes it, and run_into DIR runs it. Every output is
+# larger than the one-page pipe of fifo_reader plus a byte.
 case $tool in
-wkoenc) target=out.wko; run_into() { "$exe" "$input" "$1/$target"; } ;;
-wkodec) target=out.png; run_into() { "$exe" "$input" "$1/$target"; } ;;
-genmusic) target=out.xm; run_into() { "$exe" "$1/$target"; } ;;
-genfont) target=out.raw; run_into() { "$exe" "$input" "$1/$target"; } ;;
-genpictures) target=background_left.png; run_into() { "$exe" "$1"; } ;;
+wkoenc) target=out.wko; command_into() { cmd=("$exe" "$input" "$1/$target"); } ;;
+wkodec) target=out.png; command_into() { cmd=("$exe" "$input" "$1/$target"); } ;;
+genmusic) target=out.xm; command_into() { cmd=("$exe" "$1/$target"); } ;;
+genfont) target=out.raw; command_into() { cmd=("$exe" "$input" "$1/$target"); } ;;
+genpictures) target=background_left.png; command_into() { cmd=("$exe" "$1"); } ;;
 *) echo "unknown tool $tool"; exit 2 ;;
 esac
+run_into() { command_into "$1"; "${cmd[@]}"; }
 
 # Names in a folder, hidden ones too, one a line.
 listing() { (cd "$1" && ls -A | sort); }
@@ -114,6 +123,70 @@ wait "$reader"
 [ -p "$work/fifo/$target" ] || fail "FIFO: no longer a FIFO"
 cmp -s "$work/fifo.read" "$reference" || fail "FIFO: the reader got other bytes"
 [ "$(listing "$work/fifo")" = "$made" ] || fail "FIFO: files $(listing "$work/fifo" | tr '\n' ' ')"
+
+# start_reader MODE FIFO: fifo_reader on FIFO, returning once it has the FIFO
+# open and shrunk; its lines are then read from $reader_out. stop_reader waits
+# for it to end (it does once the writer has closed the FIFO).
+start_reader() {
+    coproc reader { exec "$fifo_reader" "$@"; }
+    reader_pid=$reader_PID
+    exec {reader_out}<&"${reader[0]}"
+    local said
+    read -r said <&"$reader_out"
+    [ "$said" = open ] || fail "fifo_reader $*: says '$said'"
+}
+stop_reader() {
+    wait "$reader_pid" || fail "fifo_reader failed"
+    exec {reader_out}<&-
+}
+
+# Stopped in the middle of writing into a FIFO whose reader has stopped reading:
+# the signal ends the blocked write, the tool ends with 128 + the signal and
+# leaves nothing beside the FIFO. (A regular target's temporary file goes the
+# same way: OutputFileTest stops a write in each of its steps.)
+for stop in INT:130 TERM:143; do
+    signal=${stop%:*} want=${stop#*:}
+    dir=$work/stop$signal
+    mkdir "$dir"
+    mkfifo "$dir/$target"
+    start_reader hold "$dir/$target"
+    command_into "$dir"
+    "${cmd[@]}" >"$work/log" 2>&1 &
+    writer=$!
+    read -r said <&"$reader_out"
+    [ "$said" = stalled ] || fail "SIG$signal: the reader says '$said'"
+    kill -s "$signal" "$writer"
+    # A tool that ignores the signal would stay blocked for good: give it a minute.
+    for ((tenths = 0; tenths < 600; ++tenths)); do
+        kill -0 "$writer" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$writer" 2>/dev/null; then
+        fail "SIG$signal mid-write: the tool is still running a minute later"
+        kill -s KILL "$writer"
+    fi
+    wait "$writer"
+    status=$?
+    stop_reader
+    [ "$status" -eq "$want" ] || fail "SIG$signal mid-write: exit $status, want $want ($(cat "$work/log"))"
+    signo=$(kill -l "$signal")
+    grep -q "^$tool: .*: stopped by signal $signo\$" "$work/log" ||
+        fail "SIG$signal mid-write: says $(cat "$work/log")"
+    [ -p "$dir/$target" ] || fail "SIG$signal mid-write: the FIFO is gone"
+    [ "$(listing "$dir")" = "$target" ] || fail "SIG$signal mid-write: files $(listing "$dir" | tr '\n' ' ')"
+done
+
+# A FIFO whose reader leaves in the middle of the output: a write error.
+mkdir "$work/gone"
+mkfifo "$work/gone/$target"
+start_reader leave "$work/gone/$target"
+run_into "$work/gone" >"$work/log" 2>&1
+status=$?
+stop_reader
+[ "$status" -eq 1 ] || fail "reader left: exit $status, want 1 ($(cat "$work/log"))"
+grep -q "^$tool: $work/gone/$target: Broken pipe\$" "$work/log" || fail "reader left: says $(cat "$work/log")"
+[ -p "$work/gone/$target" ] || fail "reader left: the FIFO is gone"
+[ "$(listing "$work/gone")" = "$target" ] || fail "reader left: files $(listing "$work/gone" | tr '\n' ' ')"
 
 # A full file system: the previous file stays as it was.
 mkdir "$work/disk"

@@ -141,7 +141,7 @@ TEST_F(WkodecTool, ExitCodesAndMessages) {
         {"'" + rgb + "' '" + path("o.pgm") + "'", 3, "cannot be written"},
         {"'" + five + "' '" + path("o.png") + "'", 3, "5 channels"},
         {"'" + rgb + "' '" + path("no/such/dir/o.png") + "'", 1, "No such file or directory"},
-        {"'" + rgb + "'", 2, "usage"},
+        {"'" + rgb + "'", 2, "needs an input wko file and an output file\nTry 'wkodec --help'."},
     };
     for (const Case& c : cases) {
         std::string err;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "NumberParse.h"
 #include "OffscreenScene.h"
 
 const char* const captureUsage =
@@ -63,31 +62,11 @@ const char* const captureUsage =
 
 namespace {
 
-bool parseNumber(const std::string& text, double* value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double number = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(number)) return false;
-    *value = number;
-    return true;
-}
-
-bool parseInteger(const std::string& text, long min, long max, int* value) {
-    if (text.empty() || text[0] == '+' || text[0] == '-' || text[0] == ' ') return false;
-    errno = 0;
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || number < min || number > max) return false;
-    *value = static_cast<int>(number);
-    return true;
-}
-
 bool parseSize(const std::string& text, int* width, int* height) {
     const auto x = text.find('x');
     if (x == std::string::npos) return false;
-    return parseInteger(text.substr(0, x), 1, OffscreenScene::kMaxSide, width) &&
-           parseInteger(text.substr(x + 1), 1, OffscreenScene::kMaxSide, height);
+    return tools::parseNumber(text.substr(0, x), 1, OffscreenScene::kMaxSide, width) &&
+           tools::parseNumber(text.substr(x + 1), 1, OffscreenScene::kMaxSide, height);
 }
 
 // The container a video file's name asks for, by its ending (any case).
@@ -163,14 +142,14 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
             good = parseSize(value, &result.width, &result.height);
             sizeGiven = true;
         } else if (name == "--from") {
-            good = parseNumber(value, &result.from) && result.from >= 0 && result.from <= 3600;
+            good = tools::parseNumber(value, 0.0, 3600.0, &result.from);
         } else if (name == "--to") {
-            good = parseNumber(value, &result.to) && result.to >= 0 && result.to <= 3600;
+            good = tools::parseNumber(value, 0.0, 3600.0, &result.to);
             toGiven = true;
         } else if (name == "--step") {
-            good = parseNumber(value, &result.step) && result.step > 0 && result.step <= 1;
+            good = tools::parseNumber(value, 0.0, 1.0, &result.step) && result.step > 0;
         } else if (name == "--every") {
-            good = parseInteger(value, 1, 1000, &result.every);
+            good = tools::parseNumber(value, 1, 1000, &result.every);
         } else if (name == "--out") {
             good = !value.empty();
             result.prefix = value;
@@ -178,13 +157,13 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
             good = !value.empty();
             result.video = value;
         } else if (name == "--fps") {
-            good = parseInteger(value, 1, 240, &result.fps);
+            good = tools::parseNumber(value, 1, 240, &result.fps);
         } else if (name == "--crf") {
-            good = parseInteger(value, 0, kVp9MaxCrf, &result.crf);
+            good = tools::parseNumber(value, 0, kVp9MaxCrf, &result.crf);
         } else if (name == "--jobs") {
-            good = parseInteger(value, 1, 64, &result.jobs);
+            good = tools::parseNumber(value, 1, 64, &result.jobs);
         } else {
-            good = parseInteger(value, 0, 64, &result.threads);
+            good = tools::parseNumber(value, 0, 64, &result.threads);
         }
         if (!good) {
             *error = "bad value '" + value + "' for " + name;

@@ -95,7 +95,7 @@ FramePipeline::FramePipeline(OffscreenScene& scene, PictureEncoder& encoder, Pac
 int FramePipeline::run(long first, long end, int fps, const Progress& progress, std::string* error) {
     const float step = static_cast<float>(1.0 / fps);
     for (long n = 0; n < first; ++n) {
-        if (const int signal = stopRequested()) return signal;
+        if (const int signal = tools::stopRequested()) return signal;
         scene_.clock().delta = n == 0 ? 0.0f : step;
         scene_.skipFrame();
     }
@@ -134,7 +134,7 @@ int FramePipeline::run(long first, long end, int fps, const Progress& progress, 
         std::memcpy(handover.buffer(slot).data(), pixels.data(), pixels.size());
         handover.fill(slot);
         if (progress) progress(n + 1 - first);
-        if (const int signal = stopRequested()) {
+        if (const int signal = tools::stopRequested()) {
             result = signal;
             break;
         }

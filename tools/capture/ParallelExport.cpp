@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Exports.h"
 #include "FramePipeline.h"
 #include "InterleavedWriter.h"
 #include "MediaFile.h"
@@ -136,7 +137,7 @@ int ParallelExport::runWorker(size_t index) {
     });
     const int result = pipeline.run(range.first, range.end, options_.fps,
                                     [&](long done) { progress_[index].store(done); }, &error);
-    if (result > 0) return stopExitStatus(result);
+    if (result > 0) return tools::stopExitStatus(result);
     if (result < 0 || !segment.end(&error)) return tools::fail(kWorkerFailed, "capture", "", error);
     return tools::kExitDone;
 }
@@ -182,16 +183,16 @@ int ParallelExport::finish(tools::OutputFile& out, SoundTrack& sound) {
                            out.error().empty() ? reason : out.error());
     };
     while (joined < workers_.size()) {
-        if (const int signal = stopRequested()) {
+        if (const int signal = tools::stopRequested()) {
             progress.finish();
             endWorkers(signal);
             reap(true);
-            return reportStop(out.target().c_str(), signal);
+            return reportVideoStopped(out.target(), signal);
         }
         reap(false);
         for (const Worker& worker : workers_) {
             // A worker that ends without a stop request was not asked to end.
-            if (worker.status > 0 && !stopRequested()) return fail("a range could not be made");
+            if (worker.status > 0 && !tools::stopRequested()) return fail("a range could not be made");
         }
         for (; joined < workers_.size() && workers_[joined].status == 0; ++joined) {
             auto reader = std::make_unique<SegmentReader>(workers_[joined].segment);

@@ -8,6 +8,15 @@
 #include "ToolMessages.h"
 #include "Timer.h"
 
+namespace {
+
+int stoppedAfter(int signal, int written) {
+    std::fprintf(stderr, "capture: stopped by signal %d after %d frames\n", signal, written);
+    return tools::stopExitStatus(signal);
+}
+
+}  // namespace
+
 int exportPngFrames(const CaptureOptions& options) {
     OffscreenScene scene(options.width, options.height);
     if (!scene.ok()) {
@@ -22,10 +31,7 @@ int exportPngFrames(const CaptureOptions& options) {
     int inRange = 0;
     int written = 0;
     for (int n = 0; n * options.step <= options.to + slack; ++n) {
-        if (const int signal = stopRequested()) {
-            std::fprintf(stderr, "capture: stopped by signal %d after %d frames\n", signal, written);
-            return stopExitStatus(signal);
-        }
+        if (const int signal = tools::stopRequested()) return stoppedAfter(signal, written);
         scene.clock().delta = n == 0 ? 0.0f : static_cast<float>(options.step);
         const bool before = n * options.step < options.from - slack;
         const bool wanted = !before && inRange++ % options.every == 0;
@@ -39,6 +45,7 @@ int exportPngFrames(const CaptureOptions& options) {
         const std::string path = options.prefix + suffix;
         std::string error;
         if (!writePngFrame(path, options.width, options.height, scene.context().pixels(), &error)) {
+            if (const int signal = tools::stopRequested()) return stoppedAfter(signal, written);
             return tools::fail(tools::kExitFailed, "capture", path, error);
         }
         ++written;

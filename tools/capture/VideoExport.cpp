@@ -22,15 +22,19 @@
 #include "StopSignal.h"
 #include "ToolMessages.h"
 
+int reportVideoStopped(const std::string& path, int signal) {
+    std::fprintf(stderr, "capture: %s: %s, nothing written\n", path.c_str(), tools::stopReason(signal).c_str());
+    return tools::stopExitStatus(signal);
+}
+
 namespace {
 
 constexpr int kMusicResource = 184;  // the intro's module, type "sound"
 
-int stopped(const std::string& path, int signal) { return reportStop(path.c_str(), signal); }
-
-// The failure's reason: the output stream's own (a failed write) before the
-// encoder's account of it.
+// The failure's reason: a stop that cut the write short, then the output
+// stream's own (a failed write) before the encoder's account of it.
 int failed(const tools::OutputFile& out, const std::string& reason) {
+    if (const int signal = tools::stopRequested()) return reportVideoStopped(out.target(), signal);
     return tools::fail(tools::kExitFailed, "capture", out.target(),
                        out.error().empty() ? reason : out.error());
 }
@@ -61,7 +65,7 @@ int exportInOneProcess(const CaptureOptions& options, const ExportPlan& plan, to
     const int result = pipeline.run(first, first + options.frameCount, options.fps,
                                     [&](long done) { progress.update(done); }, &error);
     progress.finish();
-    if (result > 0) return stopped(out.target(), result);
+    if (result > 0) return reportVideoStopped(out.target(), result);
     if (result < 0 || !writer.finish(&error)) return failed(out, error);
     return tools::kExitDone;
 }
@@ -109,7 +113,7 @@ int exportVideo(const CaptureOptions& options) {
         status = exportInOneProcess(options, plan, out, sound);
     }
     if (status != tools::kExitDone) return status;
-    if (const int signal = stopRequested()) return stopped(path, signal);
+    if (const int signal = tools::stopRequested()) return reportVideoStopped(path, signal);
     if (!out.commit()) return failed(out, "");
     std::printf("capture: %ld frames of %dx%d at %d fps (%.3f s from %.3f s) with sound written to %s\n",
                 options.frameCount, options.width, options.height, options.fps,

@@ -15,15 +15,13 @@ int main(int argc, char** argv) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(captureUsage, stdout);
         std::fputs(tools::kExitCodesHelpWithoutInput, stdout);
-        return tools::kExitDone;
+        return tools::finishStandardOutput("capture", tools::kExitDone);
     }
     CaptureOptions options;
     std::string error;
-    if (!parseCaptureOptions(args, &options, &error)) {
-        std::fprintf(stderr, "capture: %s\n\n%s%s", error.c_str(), captureUsage,
-                     tools::kExitCodesHelpWithoutInput);
-        return tools::kExitUsage;
-    }
-    installStopHandler();
-    return options.container == VideoContainer::none ? exportPngFrames(options) : exportVideo(options);
+    if (!parseCaptureOptions(args, &options, &error)) return tools::usageError("capture", error);
+    tools::installStopHandler();
+    const int status =
+        options.container == VideoContainer::none ? exportPngFrames(options) : exportVideo(options);
+    return tools::finishStandardOutput("capture", status);
 }

@@ -25,6 +25,7 @@
 // and height as little-endian 32-bit words, samples top-down) and, optionally, the
 // same samples as an 8-bit grey PNG.
 #include "OutputFile.h"
+#include "StopSignal.h"
 #include "ToolMessages.h"
 
 #include <png.h>
@@ -261,24 +262,19 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(kUsage, stdout);
         std::fputs(tools::kExitCodesHelp, stdout);
-        return tools::kExitDone;
+        return tools::finishStandardOutput(kTool, tools::kExitDone);
     }
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "genfont: needs a font, a sheet file and perhaps a preview\n%s", kUsage);
-        return tools::kExitUsage;
-    }
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] == '-') {
-            std::fprintf(stderr, "genfont: unknown option %s\n%s", argv[i], kUsage);
-            return tools::kExitUsage;
-        }
-    }
+    if (argc < 3 || argc > 4)
+        return tools::usageError(kTool, "needs a font, a sheet file and perhaps a preview");
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-') return tools::usageError(kTool, std::string("unknown option ") + argv[i]);
+    tools::installStopHandler();
     std::string reason;
     if (!tools::checkInputFile(argv[1], &reason)) return tools::fail(tools::kExitFailed, kTool, argv[1], reason);
     Sheet sheet(size_t(sheetWidth) * sheetHeight, 0);
     const int rendered = renderSheet(argv[1], sheet);
     if (rendered != tools::kExitDone) return rendered;
-    if (!writeRaw(argv[2], sheet)) return tools::kExitFailed;
-    if (argc == 4 && !writePng(argv[3], sheet)) return tools::kExitFailed;
+    if (!writeRaw(argv[2], sheet)) return tools::failureStatus();
+    if (argc == 4 && !writePng(argv[3], sheet)) return tools::failureStatus();
     return tools::kExitDone;
 }

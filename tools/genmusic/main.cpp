@@ -5,10 +5,13 @@
 
 #include "OutputFile.h"
 #include "Song.h"
+#include "StopSignal.h"
 #include "ToolMessages.h"
 #include "XmWriter.h"
 
 namespace {
+
+const char kTool[] = "genmusic";
 
 const char kUsage[] =
     "usage: genmusic OUTPUT.xm\n"
@@ -23,17 +26,16 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(kUsage, stdout);
         std::fputs(tools::kExitCodesHelpWithoutInput, stdout);
-        return tools::kExitDone;
+        return tools::finishStandardOutput(kTool, tools::kExitDone);
     }
-    if (argc != 2 || (argv[1][0] == '-' && argv[1][1] != '\0')) {
-        std::fprintf(stderr, "genmusic: %s\n%s",
-                     argc != 2 ? "needs one output file" : "unknown option", kUsage);
-        return tools::kExitUsage;
-    }
+    if (argc != 2) return tools::usageError(kTool, "needs one output file");
+    if (argv[1][0] == '-' && argv[1][1] != '\0')
+        return tools::usageError(kTool, std::string("unknown option ") + argv[1]);
+    tools::installStopHandler();
     const std::vector<uint8_t> bytes = xm::write(song::build());
     std::string error;
     if (!tools::writeFile(argv[1], bytes.data(), bytes.size(), error))
-        return tools::fail(tools::kExitFailed, "genmusic", argv[1], error);
+        return tools::failOrStop(kTool, argv[1], error);
     std::printf("%s: %zu bytes\n", argv[1], bytes.size());
-    return tools::kExitDone;
+    return tools::finishStandardOutput(kTool, tools::kExitDone);
 }

@@ -11,6 +11,7 @@
 #include "PictureCompare.h"
 #include "PngFile.h"
 #include "Scenes.h"
+#include "StopSignal.h"
 #include "ToolMessages.h"
 #include "WkoEncoder.h"
 
@@ -88,27 +89,20 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(tools::kExitCodesHelpWithoutInput, stdout);
-            return tools::kExitDone;
+            return tools::finishStandardOutput(kTool, tools::kExitDone);
         } else if (arg == "--preview") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "genpictures: --preview needs a directory\n%s", kUsage);
-                return tools::kExitUsage;
-            }
+            if (i + 1 >= argc) return tools::usageError(kTool, "--preview needs a directory");
             preview = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "genpictures: unknown option %s\n%s", arg.c_str(), kUsage);
-            return tools::kExitUsage;
+            return tools::usageError(kTool, "unknown option " + arg);
         } else if (!directory.empty()) {
-            std::fprintf(stderr, "genpictures: one output directory only\n%s", kUsage);
-            return tools::kExitUsage;
+            return tools::usageError(kTool, "one output directory only");
         } else {
             directory = arg;
         }
     }
-    if (directory.empty()) {
-        std::fprintf(stderr, "genpictures: needs an output directory\n%s", kUsage);
-        return tools::kExitUsage;
-    }
+    if (directory.empty()) return tools::usageError(kTool, "needs an output directory");
+    tools::installStopHandler();
     const wkoenc::Picture panorama = genpictures::renderBackground(512, 256, kSupersampling);
     const Output outputs[] = {
         {"background_left", genpictures::backgroundHalf(panorama, false), 75},
@@ -117,6 +111,6 @@ int main(int argc, char** argv) {
         {"environment", genpictures::renderEnvironment(256, kSupersampling), 65},
     };
     for (const Output& out : outputs)
-        if (!writeAll(directory, preview, out)) return tools::kExitFailed;
-    return tools::kExitDone;
+        if (!writeAll(directory, preview, out)) return tools::failureStatus();
+    return tools::finishStandardOutput(kTool, tools::kExitDone);
 }

@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -7,8 +8,11 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "StopSignal.h"
 
 namespace tools {
 
@@ -62,19 +66,41 @@ bool syncNotSupported(int errnoValue) {
 }
 
 #ifdef __GLIBC__
+// Waits until a pipe, FIFO or device takes more bytes, or a stop is asked for
+// (false). The stop's own descriptor is polled too, so a signal that comes just
+// before the wait still ends it.
+bool waitWritable(int descriptor) {
+    pollfd waits[2] = {{descriptor, POLLOUT, 0}, {stopDescriptor(), POLLIN, 0}};
+    const nfds_t count = waits[1].fd >= 0 ? 2 : 1;
+    while (stopRequested() == 0) {
+        if (::poll(waits, count, -1) >= 0 || errno != EINTR) break;
+    }
+    // An error or hang-up of the target shows in the write() that follows.
+    return stopRequested() == 0;
+}
+
 // The stream is a cookie stream over the descriptor, so that a failed write is
 // seen with its own errno (a plain FILE keeps only an error flag, and errno is
 // long overwritten by the time commit() asks).
 struct Cookie {
     OutputFile* owner;
     int descriptor;
+    // A pipe, FIFO or device: a write may block for as long as its reader likes.
+    bool mayBlock;
 };
 
 ssize_t cookieWrite(void* cookie, const char* data, std::size_t size) {
     Cookie* c = static_cast<Cookie*>(cookie);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(c->descriptor, data + done, size - done);
+        if (c->mayBlock ? !waitWritable(c->descriptor) : stopRequested() != 0) {
+            c->owner->noteFailure(stopReason(stopRequested()));
+            return 0;
+        }
+        // After POLLOUT a pipe takes PIPE_BUF bytes without blocking.
+        const std::size_t chunk = c->mayBlock ? std::min<std::size_t>(size - done, PIPE_BUF)
+                                              : size - done;
+        const ssize_t n = ::write(c->descriptor, data + done, chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             c->owner->noteFailure(n < 0 ? errno : EIO);
@@ -109,8 +135,10 @@ OutputFile::~OutputFile() {
     if (!committed_) discard();
 }
 
-void OutputFile::noteFailure(int errnoValue) {
-    if (error_.empty()) error_ = reasonOf(errnoValue);
+void OutputFile::noteFailure(int errnoValue) { noteFailure(reasonOf(errnoValue)); }
+
+void OutputFile::noteFailure(const std::string& reason) {
+    if (error_.empty()) error_ = reason;
 }
 
 bool OutputFile::fail(const std::string& reason) {
@@ -121,6 +149,7 @@ bool OutputFile::fail(const std::string& reason) {
 bool OutputFile::open() {
     if (stream_ || committed_ || descriptor_ >= 0) return fail("is already open");
     error_.clear();
+    if (const int signal = stopRequested()) return fail(stopReason(signal));
     if (dash_ == Dash::standardOutput && target_ == "-") {
         std::fflush(stdout);
         standardOutput_ = true;
@@ -232,7 +261,9 @@ bool OutputFile::openTemporary(const std::string& path, bool replacing, unsigned
 
 bool OutputFile::attachStream() {
 #ifdef __GLIBC__
-    Cookie* cookie = new Cookie{this, descriptor_};
+    struct stat st;
+    const bool mayBlock = ::fstat(descriptor_, &st) != 0 || !S_ISREG(st.st_mode);
+    Cookie* cookie = new Cookie{this, descriptor_, mayBlock};
     cookie_io_functions_t functions = {};
     functions.write = cookieWrite;
     functions.seek = cookieSeek;
@@ -251,6 +282,7 @@ bool OutputFile::attachStream() {
 
 bool OutputFile::write(const void* data, std::size_t size) {
     if (!stream_) return fail("is not open");
+    if (const int signal = stopRequested()) return fail(stopReason(signal));
     if (size == 0) return true;
     if (std::fwrite(data, 1, size, stream_) == size) return true;
     noteFailure(errno);
@@ -274,6 +306,8 @@ bool OutputFile::commit() {
     } else {
         descriptor_ = -1;
     }
+    // A stop asked for while the file was written: the target stays as it was.
+    if (ok && stopRequested() != 0) ok = fail(stopReason(stopRequested()));
     if (!ok) {
         discard();
         return false;

@@ -13,6 +13,10 @@
 // character device, a FIFO, a socket) is opened and written in place, and never
 // unlinked; so is standard output for the name "-" when the tool asks for it
 // (Dash::standardOutput).
+//
+// Once a stop was asked for (StopSignal.h), open() refuses, writes fail and
+// commit() discards, each with the reason "stopped by signal N"; a write blocked
+// on a FIFO or device ends when the signal comes.
 #pragma once
 
 #include <cstddef>
@@ -58,8 +62,10 @@ public:
     // The temporary file's path while one exists (tests); empty otherwise.
     const std::string& temporaryPath() const { return temporary_; }
 
-    // Internal: the stream's write and close callbacks report through these.
+    // Internal: the stream's write and close callbacks report through these (the
+    // first failure's reason is kept).
     void noteFailure(int errnoValue);
+    void noteFailure(const std::string& reason);
 
 private:
     bool openInPlace(const std::string& path, bool truncate);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "StopSignal.h"
+
 namespace tools {
 
 const char kExitCodesHelp[] =
@@ -29,6 +31,35 @@ void report(const char* tool, const std::string& path, const std::string& reason
 int fail(int code, const char* tool, const std::string& path, const std::string& reason) {
     report(tool, path, reason);
     return code;
+}
+
+int reportStop(const char* tool, const std::string& path) {
+    const int signal = stopRequested();
+    if (signal == 0) return 0;
+    return fail(stopExitStatus(signal), tool, path, stopReason(signal));
+}
+
+int failOrStop(const char* tool, const std::string& path, const std::string& reason) {
+    if (const int status = reportStop(tool, path)) return status;
+    return fail(kExitFailed, tool, path, reason);
+}
+
+int failureStatus() {
+    const int signal = stopRequested();
+    return signal != 0 ? stopExitStatus(signal) : kExitFailed;
+}
+
+int usageError(const char* tool, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", tool, message.c_str(), tool);
+    return kExitUsage;
+}
+
+int finishStandardOutput(const char* tool, int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if ((flushed && std::ferror(stdout) == 0) || status != kExitDone) return status;
+    report(tool, "standard output", std::strerror(errno != 0 ? errno : EIO));
+    return kExitFailed;
 }
 
 bool checkInputFile(const std::string& path, std::string* reason) {

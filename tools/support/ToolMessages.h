@@ -26,6 +26,28 @@ void report(const char* tool, const std::string& path, const std::string& reason
 // report(), then returns code: `return fail(...)` ends a tool's main.
 int fail(int code, const char* tool, const std::string& path, const std::string& reason);
 
+// When a stop was asked for (StopSignal.h): "tool: path: stopped by signal N",
+// and the exit status 128 + N; 0 while none was.
+int reportStop(const char* tool, const std::string& path);
+
+// A failed step that was not the command line's fault: report() with the
+// reason, then kExitFailed; but when a stop was asked for (StopSignal.h), the
+// stop is what ended it: "tool: path: stopped by signal N" and 128 + N.
+int failOrStop(const char* tool, const std::string& path, const std::string& reason);
+
+// The exit status of a failure already reported: kExitFailed, or 128 + N when
+// a stop by signal N was asked for (and so cut the step short).
+int failureStatus();
+
+// A command-line error: "tool: message" and "Try 'tool --help'." on standard
+// error (the help itself only on --help), then kExitUsage.
+int usageError(const char* tool, const std::string& message);
+
+// The end of a tool's main: flushes standard output and returns status; but a
+// run that did its work and then could not print (a pipe whose reader left:
+// "Broken pipe") says so and returns kExitFailed.
+int finishStandardOutput(const char* tool, int status);
+
 // Whether path can be opened for reading as a file; false with *reason ("is a
 // directory", "No such file or directory", "Permission denied").
 bool checkInputFile(const std::string& path, std::string* reason);

@@ -2,6 +2,7 @@
 // decoder and writes it as PNG, PPM or PGM, chosen by the output's extension.
 #include "ForeignFormats.h"
 #include "ImageFiles.h"
+#include "StopSignal.h"
 #include "ToolMessages.h"
 #include "WkoDecoder.h"
 
@@ -56,15 +57,7 @@ const char* const helpText =
 // The decoder reads a file stream up to 2^30 bits; the same bytes are read here.
 constexpr std::size_t kMostBytesRead = std::size_t(1) << 27;
 
-[[noreturn]] void outOfMemory() {
-    tools::report(kTool, "", "out of memory");
-    std::exit(tools::kExitFailed);
-}
-
-int usageError(const std::string& message) {
-    std::fprintf(stderr, "wkodec: %s\n%s", message.c_str(), usageText);
-    return tools::kExitUsage;
-}
+int usageError(const std::string& message) { return tools::usageError(kTool, message); }
 
 // Reads the file (its first kMostBytesRead bytes; *cut tells whether there was
 // more); false with *error on failure.
@@ -94,10 +87,7 @@ bool readInput(const std::string& path, std::vector<uint8_t>* bytes, bool* cut, 
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::set_new_handler(outOfMemory);
+int decode(int argc, char** argv) {
     bool force = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
@@ -107,7 +97,7 @@ int main(int argc, char** argv) {
             std::fputs("\n", stdout);
             std::fputs(helpText, stdout);
             std::fputs(tools::kExitCodesHelp, stdout);
-            return tools::kExitDone;
+            return tools::finishStandardOutput(kTool, tools::kExitDone);
         } else if (arg == "--force") {
             force = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -122,12 +112,13 @@ int main(int argc, char** argv) {
     const PictureFormat format = formatForPath(output);
     if (format == PictureFormat::unknown)
         return usageError(output + ": unknown output format (use .png, .ppm or .pgm)");
+    tools::installStopHandler();
 
     std::string error;
     std::vector<uint8_t> bytes;
     bool cut = false;
     if (!tools::checkInputFile(input, &error) || !readInput(input, &bytes, &cut, &error))
-        return tools::fail(tools::kExitFailed, kTool, input, error);
+        return tools::failOrStop(kTool, input, error);
     if (bytes.empty()) return tools::fail(tools::kExitRefused, kTool, input, "empty file");
     if (!force) {
         if (const char* other = foreignPictureFormat(bytes.data(), bytes.size()))
@@ -147,6 +138,7 @@ int main(int argc, char** argv) {
                            std::string("not a valid wko stream: ") + wkoStatusText(status));
     }
     bytes = std::vector<uint8_t>();  // the stream is spent
+    if (const int status = tools::reportStop(kTool, output)) return status;
     if (endedEarly)
         tools::report(kTool, input,
                       cut ? "the picture needs more than the 128 MiB of a file the decoder reads; "
@@ -159,7 +151,17 @@ int main(int argc, char** argv) {
                            "a picture of " + std::to_string(channels) + " channel" +
                                (channels == 1 ? "" : "s") + " cannot be written to " + output +
                                (channels <= 4 ? " (use .png)" : " (no output format holds it)"));
-    if (!writePicture(output, format, *image, &error))
-        return tools::fail(tools::kExitFailed, kTool, output, error);
+    if (!writePicture(output, format, *image, &error)) return tools::failOrStop(kTool, output, error);
     return tools::kExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return decode(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Unwound: a temporary output file is already removed.
+        return tools::fail(tools::kExitFailed, kTool, "", "out of memory");
+    }
 }

@@ -154,6 +154,12 @@ const GLubyte* GLAPIENTRY glGetString(GLenum name) {
     if (recordingOn) append(RecordedCall{"glGetString", {double(name)}, result});
     return reinterpret_cast<const GLubyte*>(result);
 }
+void GLAPIENTRY glGetFloatv(GLenum name, GLfloat* values) {
+    record("glGetFloatv", {double(name)});
+    // The matrices are the identity; nothing else is asked for.
+    for (int i = 0; i < 16; ++i) values[i] = i % 5 == 0 ? 1.0f : 0.0f;
+}
+
 GLenum GLAPIENTRY glGetError(void) {
     record("glGetError", {});
     return GL_NO_ERROR;

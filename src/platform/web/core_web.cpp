@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "capture_step_clock_web.h"
 #include "shared/process_calls.h"
 #include "frame_clock_web.h"
 #include "win32.h"
@@ -14,12 +15,21 @@ EM_ASYNC_JS(void, showPageMessageBox, (const char* caption, const char* text), {
 });
 
 EM_JS(double, pageFixedStepMs, (), { return Module.introPage.fixedStepMs; });
+EM_JS(int, pageCaptureStep, (), { return Module.introPage.captureStep ? 1 : 0; });
+
+// The capture tool's default time step.
+constexpr double kCaptureStepSeconds = 1.0 / 60.0;
 }  // namespace
 
 // The counter counts nanoseconds: the browser's clock, or the frame clock when
-// the page asks for a fixed time step.
+// the page asks for a fixed time step, or for the capture tool's very deltas.
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (!count) return FALSE;
+    if (pageCaptureStep()) {
+        static CaptureStepClock clock(processCalls::kCounterTicksPerSecond, kCaptureStepSeconds);
+        count->QuadPart = clock.countAfter(webFrameClock::framesPresented());
+        return TRUE;
+    }
     const double stepMs = pageFixedStepMs();
     const double ms = stepMs > 0.0 ? stepMs * double(webFrameClock::framesPresented())
                                    : emscripten_get_now();

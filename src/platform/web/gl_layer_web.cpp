@@ -141,9 +141,14 @@ void webGlColor3f(GLfloat r, GLfloat g, GLfloat b) { setColour(r, g, b, 1.0f); }
 
 void webGlColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { setColour(r, g, b, a); }
 
-void webGlTexCoord2f(GLfloat s, GLfloat t) { glTexCoord2f(s, t); }
+// While coordinates are generated they replace the program's own: passing both
+// would give the vertex two coordinates, and the emulation, which lays out its
+// vertices from the calls of a batch, would misplace every attribute after them.
+void webGlTexCoord2f(GLfloat s, GLfloat t) {
+    if (!generating(layer())) glTexCoord2f(s, t);
+}
 
-void webGlTexCoord2d(GLdouble s, GLdouble t) { glTexCoord2f(GLfloat(s), GLfloat(t)); }
+void webGlTexCoord2d(GLdouble s, GLdouble t) { webGlTexCoord2f(GLfloat(s), GLfloat(t)); }
 
 void webGlTexGeni(GLenum coord, GLenum name, GLint param) {
     endPending();

@@ -1,8 +1,9 @@
 // The web backend's module player output: Web Audio plays what the shared player
 // (shared/xmp_player.cpp, libxmp) renders.
 //
-// The page's audio node asks for samples on the page's own thread, between the
-// program's frames (the program waits for the next frame there), so libxmp is
+// The page asks for samples on its own thread, between the program's frames (the
+// program waits for the next frame there), for its AudioWorklet (which plays on
+// the audio thread what the page hands it) or its ScriptProcessor, so libxmp is
 // only ever called from that one thread and needs no lock: that thread is the
 // mixer. Each request gets 16-bit signed stereo at the output's rate, which is
 // the rate asked for: the page's AudioContext is opened at it. Without Web Audio

@@ -1,26 +1,39 @@
 #!/usr/bin/python3
-"""End-to-end tests of the web build in headless Chromium.
+"""End-to-end tests of the web build in three browser engines (webpage.py).
 
-    web_intro_test.py --dist DIR [--capture TOOL] [--module FILE] CASE
+    web_intro_test.py --dist DIR --engine ENGINE [--capture TOOL] [--module FILE]
+                      [--screenshots FOLDER] CASE
 
-runs one case (CTest runs each as Web.<CASE>). DIR holds index.html, intro.js and
-intro.wasm; TOOL is the native capture tool (tools/capture), whose OSMesa frames
-the browser's must match; FILE is the intro's XM module, rendered by the system's
-libxmp for the expected sound level. Exit status 0 passed, 1 failed.
+runs one case in one engine (CTest runs each as Web.<Engine>.<CASE>). DIR holds
+the page, intro.js and intro.wasm; TOOL is the native capture tool
+(tools/capture), whose OSMesa frames the browser's must match; FILE is the
+intro's XM module, rendered by the system's libxmp for the expected sound level;
+FOLDER receives the screenshots that cases take. Exit status 0 passed, 1
+failed, 77 skipped: the engine cannot do what the case needs here (the reason
+is printed).
 """
 import argparse
+import concurrent.futures
+import contextlib
 import ctypes
 import ctypes.util
+import gzip
 import math
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import failure_cases  # noqa: E402
+import layout_cases  # noqa: E402
 import webpage  # noqa: E402
-from webpage import KEYS, STEP_MS, Page, read_png, rmse_percent  # noqa: E402
+from case_support import check, open_page, screenshot, start_run  # noqa: E402
+from webpage import STEP_MS, read_png, rmse_percent, write_png  # noqa: E402
+
+SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
 
 # The template's 21 controls in its order: kind and caption.
 TEMPLATE = [
@@ -32,22 +45,27 @@ TEMPLATE = [
     ('button', 'Cancel'), ('checkbox', 'Turn off Stencil buffer (recommended)'),
 ]
 
-# Differences between the browser's WebGL (SwiftShader) and OSMesa's rasterisers:
-# edges, texture filtering and blending rounding; most of it in the text, whose
-# glyphs sit at fractional positions (SwiftShader draws them sharper). Measured:
-# 1.1 % for a whole frame with text, 0.25 % for the background and metaballs alone.
-FRAME_TOLERANCE_PERCENT = 2.0
+# The capture tool's frames against the browser's, drawn with the very same
+# deltas (capturestep=1): what is left is how the rasterisers differ (edges,
+# texture filtering, blending rounding, the glyphs' sharpness). Chromium draws
+# with SwiftShader: 0.18 to 0.34 % measured over these frames (the most where
+# text shows); tolerance 0.6 %. Firefox and WebKit draw under Xvfb with Mesa's
+# llvmpipe, as the tool's OSMesa does: 0.0020 to 0.0029 %; tolerance 0.01 %.
+# The README's web section has the table.
+NATIVE_FRAMES = [0, 1, 600, 720, 1800, 4200]
+FRAME_TOLERANCE_PERCENT = {'chromium': 0.6, 'firefox': 0.01, 'webkit': 0.01}
 
-# A fixed time step: frame n shows scene time n / 60 s on both sides.
+# A fixed time step in milliseconds (metaballs, batching: frames compared with
+# each other, not with the tool's).
 FIXED = 'pace=timeout&step=%r' % STEP_MS
 
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
+# Frame n is the capture tool's frame n.
+CAPTURE_STEP = 'capturestep=1'
 
 
-def native_frame(tool, seconds, size='640x480'):
+def native_frame(tool, frame, size='640x480'):
+    """The capture tool's frame `frame` at its default step of 1/60 s."""
+    seconds = frame / 60.0
     with tempfile.TemporaryDirectory(prefix='intro-capture-') as folder:
         prefix = os.path.join(folder, 'frame')
         subprocess.run([tool, '--size', size, '--from', repr(seconds), '--to', repr(seconds),
@@ -55,27 +73,41 @@ def native_frame(tool, seconds, size='640x480'):
         return read_png(prefix + '_00000.png')
 
 
-def start_run(page):
-    page.wait_for_dialog()
-    page.click_item(0)  # OK with nothing picked
-    page.wait_for("introPage.state === 'running'", 30, 'the canvas after OK')
+def native_frames(tool, frames):
+    """Several of the tool's frames, rendered side by side (one run each)."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+        return list(pool.map(lambda f: native_frame(tool, f), frames))
+
+
+def keep_picture(options, name, picture):
+    """Keeps a compared frame as <screenshots>/<engine>-<name>.png (when asked)."""
+    if options.screenshots:
+        os.makedirs(options.screenshots, exist_ok=True)
+        write_png(os.path.join(options.screenshots, '%s-%s.png' % (options.engine, name)), picture)
 
 
 # ---- the cases
 
 
 def page_loads(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         check(page.js("return document.querySelector('#options-dialog .caption').textContent") == 'Options',
               'the dialog is captioned "Options"')
         check(page.js("return document.getElementById('canvas').hidden"), 'no canvas before OK')
-        errors = page.console_errors()
-        check(not errors, 'console errors: %s' % errors)
+        screenshot(page, options, 'dialog')
+        # The page's icon, as the desktop entry's: linked, served, a picture.
+        icon = page.js("""var link = document.querySelector('link[rel~="icon"]');
+            return link ? [link.getAttribute('href'), link.type] : null""")
+        check(icon == ['icon.png', 'image/png'], 'the page links no PNG icon: %s' % icon)
+        page.wait_for("(function () { var i = new Image(); i.src = 'icon.png'; window.__icon = i; return true; })()"
+                      " && window.__icon.complete", 20, 'the icon')
+        size = page.js('return [window.__icon.naturalWidth, window.__icon.naturalHeight]')
+        check(size == [128, 128], 'the icon is %s, not a 128 x 128 picture' % size)
 
 
 def dialog_shows_template_controls(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         shown = page.js("""
             return Array.from(document.querySelectorAll('#options-dialog [data-item]')).map(function (e) {
@@ -107,36 +139,35 @@ def dialog_shows_template_controls(options):
 
 
 def dialog_keyboard(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         check(page.focused_item() == 0, 'OK has the first focus, not control %d' % page.focused_item())
-        page.press(KEYS.TAB)
+        page.press('Tab')
         check(page.focused_item() == 1, 'Tab enters the resolution group at its first button')
-        page.press(KEYS.ARROW_RIGHT)
+        page.press('ArrowRight')
         check(page.focused_item() == 2 and page.checked_items() == [2], 'Right selects 800x600')
-        page.press(KEYS.ARROW_RIGHT)
-        page.press(KEYS.ARROW_RIGHT)
+        page.press('ArrowRight')
+        page.press('ArrowRight')
         check(page.focused_item() == 1 and page.checked_items() == [1], 'the arrows wrap within the group')
-        page.press(KEYS.TAB)
-        page.press(KEYS.TAB)
+        page.press('Tab')
+        page.press('Tab')
         check(page.focused_item() == 6, 'Tab goes on in template order (to Fullscreen)')
-        page.press(KEYS.SPACE)
+        page.press('Space')
         check(page.checked_items() == [1, 6], 'Space ticks the check box')
-        page.press(KEYS.SPACE)
+        page.press('Space')
         check(page.checked_items() == [1], 'Space clears it again')
-        ActionChains = webpage.ActionChains
-        ActionChains(page.driver).key_down(KEYS.SHIFT).send_keys(KEYS.TAB).key_up(KEYS.SHIFT).perform()
+        page.press('Tab', shift=True)
         check(page.focused_item() == 4, 'Shift+Tab goes back to the colour group')
         page.click_item(3)
         check(page.checked_items() == [3], 'a click selects 1024x768')
-        page.press(KEYS.ENTER)
-        page.wait_for("introPage.state === 'running'", 30, 'the canvas after Enter')
+        page.press('Enter')
+        page.wait_for_running()
         size = page.js("var c = document.getElementById('canvas'); return [c.width, c.height]")
         check(size == [1024, 768], 'Enter runs with the chosen 1024 x 768, not %s' % size)
 
 
 def ok_with_nothing_picked(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         start_run(page)
         size = page.js("var c = document.getElementById('canvas');"
                        " return [c.width, c.height, c.clientWidth, c.clientHeight, c.hidden]")
@@ -144,20 +175,29 @@ def ok_with_nothing_picked(options):
         page.wait_for('introPage.framesDrawn > 30', 60, 'frames drawn')
 
 
-def frame_matches_native(options):
-    frame = 600  # 10 s of scene time
-    with Page(options.dist, FIXED + '&capture=%d' % frame) as page:
+def frames_match_native(options):
+    # The first frame (the background drawn with the set-up's texture coordinate
+    # generation still on), the second, and frames about the text's fades: 600
+    # and 720 (the first line in and at full), 1800 and 4200 (later lines; a
+    # delta one ulp off turns a fade a frame early there).
+    with open_page(options, CAPTURE_STEP + '&capture=%s' % ','.join(map(str, NATIVE_FRAMES))) as page:
         start_run(page)
-        web = page.wait_for_frame(frame)
-    native = native_frame(options.capture, frame / 60.0)
-    difference = rmse_percent(web, native)
-    print('frame %d: RMSE %.3f %% of full scale against the native OSMesa capture' % (frame, difference))
-    check(difference < FRAME_TOLERANCE_PERCENT,
-          'frame %d differs by %.3f %% (tolerance %g %%)' % (frame, difference, FRAME_TOLERANCE_PERCENT))
+        web = [page.wait_for_frame(f, timeout=240) for f in NATIVE_FRAMES]
+    native = native_frames(options.capture, NATIVE_FRAMES)
+    tolerance = FRAME_TOLERANCE_PERCENT[options.engine]
+    failures = []
+    for frame, w, n in zip(NATIVE_FRAMES, web, native):
+        keep_picture(options, 'frame-%05d' % frame, w)
+        keep_picture(options, 'frame-%05d-native' % frame, n)
+        difference = rmse_percent(w, n)
+        print('frame %d: RMSE %.4f %% of full scale against the native capture' % (frame, difference))
+        if difference >= tolerance:
+            failures.append('frame %d differs by %.3f %%' % (frame, difference))
+    check(not failures, '%s (tolerance %g %% in %s)' % ('; '.join(failures), tolerance, options.engine))
 
 
 def metaballs_move(options):
-    with Page(options.dist, FIXED + '&capture=300,330') as page:
+    with open_page(options, FIXED + '&capture=300,330') as page:
         start_run(page)
         first = page.wait_for_frame(300)
         second = page.wait_for_frame(330)
@@ -180,10 +220,10 @@ def text_lines_appear(options):
     # proud", at 15 s the first has faded out and the second shows "to present".
     frames = [420, 720, 900]
     band = (0, 200, 640, 400)
-    with Page(options.dist, FIXED + '&capture=%s' % ','.join(map(str, frames))) as page:
+    with open_page(options, CAPTURE_STEP + '&capture=%s' % ','.join(map(str, frames))) as page:
         start_run(page)
         web = [white_pixels(page.wait_for_frame(f).region(*band)) for f in frames]
-    native = [white_pixels(native_frame(options.capture, f / 60.0).region(*band)) for f in frames]
+    native = [white_pixels(picture.region(*band)) for picture in native_frames(options.capture, frames)]
     print('white text pixels at frames %s: web %s, native %s' % (frames, web, native))
     check(native[1] > 5 * native[0] and native[2] > 5 * native[0] and native[1] != native[2],
           'the native frames do not show the text as expected')
@@ -214,14 +254,29 @@ def native_module_rms(module, seconds):
     return math.sqrt(sum(s * s for s in buffer) / (2 * frames)) / 32768.0
 
 
-def audio_after_ok(options):
-    with Page(options.dist) as page:
+# The two ways sound reaches the output: the page's AudioWorklet where the
+# browser has one, its ScriptProcessor where not (a browser made to lack it).
+AUDIO_PATHS = {
+    'worklet': None,
+    'script-processor': 'delete window.AudioWorkletNode;',
+}
+
+
+def check_audio_path(page, path):
+    page.wait_for('introPage.audio.path !== null', 30, 'the audio output connected')
+    used = page.js('return introPage.audio.path')
+    check(used == path, 'sound goes through the %s, not the %s' % (used, path))
+
+
+def audio_after_ok(options, path='worklet'):
+    with open_page(options, before_page=AUDIO_PATHS[path]) as page:
         page.wait_for_dialog()
         time.sleep(1.0)
         before = page.js('return [introPage.audio.context !== null, introPage.audio.tap.frames]')
         check(before == [False, 0], 'sound before OK: %s' % before)
         page.click_item(0)
         page.wait_for('introPage.audio.tap.frames >= 4 * 44100', 60, 'four seconds of sound')
+        check_audio_path(page, path)
         played = page.js('return [introPage.audio.tap.frames, introPage.audio.rms(),'
                          ' introPage.audio.context.sampleRate, introPage.audio.context.state]')
     frames, web_rms, rate, state = played
@@ -231,12 +286,13 @@ def audio_after_ok(options):
     check(abs(web_rms - native) <= 0.02 * native, 'the level %.4f is not the module\'s %.4f' % (web_rms, native))
 
 
-def audio_starts_again_after_stop(options):
+def audio_starts_again_after_stop(options, path='worklet'):
     # The page's stop and start, as modStopSong and a later modStartSong call them.
-    with Page(options.dist) as page:
+    with open_page(options, before_page=AUDIO_PATHS[path]) as page:
         page.wait_for_dialog()
         page.click_item(0)
         page.wait_for('introPage.audio.tap.frames >= 44100', 60, 'a second of sound')
+        check_audio_path(page, path)
         page.js('introPage.audio.stop()')
         time.sleep(0.3)  # a request already under way may still finish
         stopped = page.js('return introPage.audio.tap.frames')
@@ -251,12 +307,17 @@ def audio_starts_again_after_stop(options):
     check(rms > 0.01, 'silent after start: RMS %.4f' % rms)
 
 
+def run_then_escape(page, ready, what):
+    """OK with nothing picked; once `ready` holds, Escape, and the run has ended."""
+    start_run(page)
+    page.wait_for(ready, 60, what)
+    page.press('Escape')
+    page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape')
+
+
 def escape_ends_run(options):
-    with Page(options.dist) as page:
-        start_run(page)
-        page.wait_for('introPage.framesDrawn > 20 && introPage.audio.tap.frames > 0', 60, 'frames and sound')
-        page.press(KEYS.ESCAPE)
-        page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape')
+    with open_page(options) as page:
+        run_then_escape(page, 'introPage.framesDrawn > 20 && introPage.audio.tap.frames > 0', 'frames and sound')
         ended = page.js('return [introPage.exitCode, introPage.framesDrawn, introPage.audio.tap.frames,'
                         ' introPage.audio.context, document.getElementById("status").textContent]')
         time.sleep(1.0)
@@ -268,7 +329,7 @@ def escape_ends_run(options):
 
 
 def cancel_ends_before_canvas(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         page.click_item(19)
         page.wait_for("introPage.state === 'ended'", 20, 'the end after Cancel')
@@ -279,34 +340,52 @@ def cancel_ends_before_canvas(options):
 
 
 def escape_in_dialog_cancels(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
-        page.press(KEYS.ESCAPE)
+        page.press('Escape')
         page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape in the dialog')
         check(page.js('return introPage.exitCode') == 1, 'Escape in the dialog is Cancel (exit code 1)')
 
 
+# Engines that cannot show the page fullscreen here, and why.
+NO_FULLSCREEN = {'firefox': 'Firefox refuses fullscreen on an Xvfb without a window manager'}
+
+
 def fullscreen_choice(options):
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         page.click_item(6)
         page.click_item(0)
-        page.wait_for("introPage.state === 'running'", 30, 'the canvas after OK')
+        page.wait_for_running()
         page.wait_for('introPage.framesDrawn > 10', 60, 'frames drawn')
-        state = page.js("var c = document.getElementById('canvas');"
-                        " return [c.width, c.height, document.fullscreenElement === c]")
-    # Fullscreen where the browser grants it; the intro's window fallback where not.
-    check(state[:2] == [640, 480], 'the drawing buffer is %s, not the chosen 640 x 480' % state[:2])
-    print('fullscreen granted: %s' % state[2])
+        state = page.js("var c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                        " return [c.width, c.height, document.fullscreenElement === c, r.width, r.height,"
+                        " window.innerWidth, window.innerHeight, getComputedStyle(c).objectFit]")
+        screenshot(page, options, 'fullscreen')
+    width, height, granted, shown_width, shown_height, screen_width, screen_height, fit = state
+    check([width, height] == [640, 480], 'the drawing buffer is %s, not the chosen 640 x 480' % state[:2])
+    print('fullscreen granted: %s; the canvas shown at %g x %g in %d x %d' % (
+        granted, shown_width, shown_height, screen_width, screen_height))
+    if granted:
+        # The mode's pixels scaled to the whole screen, aspect kept (letterboxed).
+        check(abs(shown_width - screen_width) < 1 and abs(shown_height - screen_height) < 1 and fit == 'contain',
+              'fullscreen, but the canvas is %g x %g (fit %s) on %d x %d' % (
+                  shown_width, shown_height, fit, screen_width, screen_height))
+        return
+    # Refused: the intro's own fallback, a window in the page (as in
+    # FullscreenRefusedFallsBackToWindow), where the engine is known to refuse.
+    check(options.engine in NO_FULLSCREEN, '%s refused fullscreen after the user\'s OK' % options.engine)
+    check(shown_width <= 640 and shown_height <= 480, 'refused, but the canvas is %g x %g' % (shown_width, shown_height))
+    raise webpage.Skip('%s: %s (the fallback to a window was checked)' % (options.engine, NO_FULLSCREEN[options.engine]))
 
 
 def fullscreen_refused_falls_back(options):
     # Choices made by the page's script, not by the user: the browser refuses
     # fullscreen without a user gesture, and the intro opens its window in the page.
-    with Page(options.dist) as page:
+    with open_page(options) as page:
         page.wait_for_dialog()
         page.js('Module._webDialogClick(6); Module._webDialogClick(0)')
-        page.wait_for("introPage.state === 'running'", 30, 'the canvas after OK')
+        page.wait_for_running()
         page.wait_for('introPage.framesDrawn > 10', 60, 'frames drawn')
         state = page.js("var c = document.getElementById('canvas');"
                         " return [c.width, c.height, c.clientWidth, document.fullscreenElement === null]")
@@ -317,34 +396,75 @@ def silent_without_web_audio(options):
     # A browser without Web Audio: the intro runs, silently, as on Linux without
     # an audio device.
     without = 'delete window.AudioContext; delete window.webkitAudioContext;'
-    with Page(options.dist, before_page=without) as page:
+    with open_page(options, before_page=without) as page:
         start_run(page)
         page.wait_for('introPage.framesDrawn > 60', 60, 'frames drawn')
         state = page.js('return [typeof AudioContext, introPage.audio.context, introPage.audio.tap.frames]')
     check(state == ['undefined', None, 0], 'without Web Audio: %s' % state)
 
 
-def no_webgl_says_so(options):
-    # A browser without WebGL: the window's context fails, the user is told as on
-    # Linux, and the dialog comes back; Cancel then ends the run.
-    with Page(options.dist, flags=['--disable-3d-apis']) as page:
-        page.wait_for_dialog()
-        page.click_item(0)
-        page.wait_for("document.getElementById('message-box').open", 30, 'the warning')
-        text = page.js("return document.querySelector('#message-box .text').textContent")
-        check(text == "Can't create wgl DeviceContext", 'the warning says "%s"' % text)
-        page.driver.find_element(webpage.By.CSS_SELECTOR, '#message-box button').click()
-        page.wait_for_dialog()
-        page.click_item(19)
-        page.wait_for("introPage.state === 'ended'", 20, 'the end after Cancel')
-        check(page.js('return introPage.exitCode') == 1, 'Cancel after the warning ends with exit code 1')
+@contextlib.contextmanager
+def serve_web(folder):
+    """scripts/serve-web.sh serving `folder` on a free port: yields its address."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'scripts', 'serve-web.sh')
+    server = subprocess.Popen(['bash', script], env=dict(os.environ, PORT='0', WEB_DIST=folder),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        line = server.stdout.readline()  # printed once it listens
+        check('http://127.0.0.1:' in line, 'serve-web.sh printed no address: %r' % line)
+        yield line.split(' at ', 1)[1].split(' ', 1)[0]
+    finally:
+        server.terminate()
+        server.wait(timeout=30)
+
+
+def page_through_serve_web(options):
+    # The page as scripts/serve-web.sh sends it, with the precompressed copies
+    # that build-web.sh writes beside the files: the engine decodes them, takes
+    # the program, and shows the dialog with nothing said in its console.
+    names = ('index.html', 'icon.png', 'intro.js', 'intro.wasm')
+    with tempfile.TemporaryDirectory(prefix='intro-serve-web-') as folder:
+        for name in names:
+            shutil.copyfile(os.path.join(options.dist, name), os.path.join(folder, name))
+        for name in ('index.html', 'intro.js', 'intro.wasm'):
+            path = os.path.join(folder, name)
+            with open(path, 'rb') as source, open(path + '.gz', 'wb') as copy:
+                copy.write(gzip.compress(source.read(), 9))
+            if shutil.which('brotli'):
+                subprocess.run(['brotli', '-q', '11', '-o', path + '.br', path], check=True)
+        with serve_web(folder) as address, open_page(options, base_url=address) as page:
+            page.wait_for_dialog()
+            sizes = page.js("return performance.getEntriesByType('resource').map(function (e) {"
+                            " return [e.name.split('/').pop(), e.encodedBodySize, e.decodedBodySize]; })")
+            problems = page.problems()
+    print('sent and decoded sizes: %s' % sizes)
+    check(not problems, 'console warnings or errors: %s' % problems)
+    sent = {name: (encoded, decoded) for name, encoded, decoded in sizes}
+    for name in ('intro.js', 'intro.wasm'):
+        check(name in sent, '%s was not fetched' % name)
+        encoded, decoded = sent[name]
+        if encoded == 0:
+            raise webpage.Skip('%s: no transfer sizes in its resource timing' % options.engine)
+        check(decoded == os.path.getsize(os.path.join(options.dist, name)), '%s decoded to %d bytes' % (name, decoded))
+        check(encoded < decoded / 2, '%s came uncompressed (%d bytes for %d)' % (name, encoded, decoded))
+
+
+def console_stays_quiet(options):
+    # A whole visit: the dialog, OK, frames and sound, Escape. Not one warning or
+    # error in the console, no failed request (the icon included), nothing uncaught.
+    with open_page(options) as page:
+        run_then_escape(page, 'introPage.framesDrawn > 120', 'frames drawn')
+        problems = page.problems()
+    for problem in problems:
+        print('  %s' % problem)
+    check(not problems, '%d console warnings, errors or failed requests (above)' % len(problems))
 
 
 def batching_same_pixels(options):
     frame = 600
     pictures, calls = [], []
     for batching in ('1', '0'):
-        with Page(options.dist, FIXED + '&capture=%d&batching=%s' % (frame, batching)) as page:
+        with open_page(options, FIXED + '&capture=%d&batching=%s' % (frame, batching)) as page:
             start_run(page)
             pictures.append(page.wait_for_frame(frame))
             calls.append(page.js('return Math.max.apply(null, introPage.drawCalls)'))
@@ -359,20 +479,26 @@ CASES = {
     'DialogShowsTemplateControls': dialog_shows_template_controls,
     'DialogKeyboard': dialog_keyboard,
     'OkWithNothingPickedGives640x480': ok_with_nothing_picked,
-    'FrameMatchesNativeCapture': frame_matches_native,
+    'FramesMatchNativeCapture': frames_match_native,
     'MetaballsMove': metaballs_move,
     'TextLinesAppearAtTheirTimes': text_lines_appear,
     'AudioAfterOkAtModuleLevel': audio_after_ok,
     'AudioStartsAgainAfterStop': audio_starts_again_after_stop,
+    'AudioAfterOkThroughScriptProcessor': lambda options: audio_after_ok(options, 'script-processor'),
+    'AudioStartsAgainAfterStopThroughScriptProcessor':
+        lambda options: audio_starts_again_after_stop(options, 'script-processor'),
     'EscapeEndsRun': escape_ends_run,
     'CancelEndsBeforeAnyCanvas': cancel_ends_before_canvas,
     'EscapeInDialogCancels': escape_in_dialog_cancels,
     'FullscreenChoice': fullscreen_choice,
     'FullscreenRefusedFallsBackToWindow': fullscreen_refused_falls_back,
     'SilentWithoutWebAudio': silent_without_web_audio,
-    'NoWebGLSaysSo': no_webgl_says_so,
+    'ConsoleStaysQuiet': console_stays_quiet,
+    'PageThroughServeWeb': page_through_serve_web,
     'BatchingGivesSamePixels': batching_same_pixels,
 }
+CASES.update(layout_cases.CASES)
+CASES.update(failure_cases.CASES)
 
 
 def main():
@@ -380,10 +506,15 @@ def main():
     parser.add_argument('--dist', required=True)
     parser.add_argument('--capture')
     parser.add_argument('--module')
+    parser.add_argument('--engine', choices=webpage.ENGINES, default=webpage.DEFAULT_ENGINE)
+    parser.add_argument('--screenshots', help='folder for the screenshots that cases take')
     parser.add_argument('case', choices=sorted(CASES))
     options = parser.parse_args()
     try:
         CASES[options.case](options)
+    except webpage.Skip as reason:
+        print('skipped: %s' % reason)
+        return SKIPPED
     except AssertionError as failure:
         print('FAILED: %s' % failure)
         return 1

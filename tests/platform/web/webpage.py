@@ -1,98 +1,147 @@
-"""Drives the web build of the intro in headless Chromium (Debian's chromium and
-chromium-driver through python3-selenium), serving dist/web on 127.0.0.1 only.
+"""Drives the web build of the intro in one of three browser engines:
 
-Every Page starts its own server and browser with a fresh profile and ends both.
-Pixels travel as lists of rows, top row first, each a bytes object of R, G, B.
+  chromium  Debian's chromium, headless, through chromium-driver (python3-selenium);
+  firefox   Debian's firefox-esr in a window on an Xvfb of its own, through npm's
+            puppeteer-core over WebDriver BiDi (firefox_bridge.js; no geckodriver);
+  webkit    WebKitGTK's MiniBrowser (--automation) in a window on an Xvfb of its
+            own, through WebKitWebDriver (python3-selenium).
+
+Every Page serves dist/web on 127.0.0.1 (a free port, page_server.py), starts
+its own browser with a fresh profile (and its own X server where it needs one)
+and ends them all. Pixels travel as pictures.Picture.
 """
 import base64
 import contextlib
-import functools
-import http.server
+import json
 import os
-import struct
+import shutil
+import subprocess
 import tempfile
-import threading
 import time
-import zlib
+
+import display
+import page_server
+from pictures import Picture, read_png, rmse_percent, write_png  # noqa: F401 (the cases' names)
 
 from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.chrome.service import Service as ChromeService
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 CHROMIUM = os.environ.get('INTRO_CHROMIUM', '/usr/bin/chromium')
 CHROMEDRIVER = os.environ.get('INTRO_CHROMEDRIVER', '/usr/bin/chromedriver')
+FIREFOX = os.environ.get('INTRO_FIREFOX', '/usr/bin/firefox-esr')
+WEBKIT_DRIVER = os.environ.get('INTRO_WEBKIT_DRIVER', '/usr/bin/WebKitWebDriver')
+MINIBROWSER = os.environ.get('INTRO_MINIBROWSER', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser')
+# puppeteer-core's node_modules folder (scripts/run-tests.sh installs it from
+# tests/platform/web/package-lock.json into the web build folder).
+NODE_MODULES = os.environ.get('INTRO_WEB_NODE_MODULES', '')
+
+ENGINES = ('chromium', 'firefox', 'webkit')
+DEFAULT_ENGINE = os.environ.get('INTRO_WEB_ENGINE', 'chromium')
 
 # The intro at 60 frames a second of scene time, as tools/capture renders it.
 STEP_MS = 1000.0 / 60.0
 
+# A phone, as Chromium's mobile emulation gives it: 390 x 844 CSS pixels at
+# three device pixels each, touch events on.
+PHONE = {'width': 390, 'height': 844, 'scale': 3}
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{'.wasm': 'application/wasm', '.js': 'text/javascript'})
-
-    def log_message(self, *args):
-        pass
-
-
-@contextlib.contextmanager
-def served(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield 'http://127.0.0.1:%d/' % server.server_address[1]
-    finally:
-        server.shutdown()
-        server.server_close()
+SELENIUM_KEYS = {'Tab': Keys.TAB, 'Enter': Keys.ENTER, 'Escape': Keys.ESCAPE, 'Space': Keys.SPACE,
+                 'ArrowLeft': Keys.ARROW_LEFT, 'ArrowRight': Keys.ARROW_RIGHT,
+                 'ArrowUp': Keys.ARROW_UP, 'ArrowDown': Keys.ARROW_DOWN}
 
 
-def chromium_options(profile, extra_flags=()):
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    flags = ['--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-             '--disable-background-networking', '--disable-component-update', '--disable-sync',
-             '--no-first-run', '--no-default-browser-check', '--user-data-dir=' + profile,
-             '--window-size=1280,1000', '--disable-renderer-backgrounding',
-             '--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows']
-    if os.geteuid() == 0:
-        flags.append('--no-sandbox')  # Chromium refuses its sandbox as root
-    flags.extend(extra_flags)
-    for flag in flags:
-        options.add_argument(flag)
-    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-    return options
+class Skip(Exception):
+    """This engine cannot do what the case needs here; the message says why."""
 
 
 class Page:
-    """One browser on the page `dist/index.html?query`."""
+    """One browser on the page `dist/index.html?query`.
 
-    def __init__(self, dist, query='', flags=(), before_page=None):
+    size: the viewport in CSS pixels; phone: Chromium's mobile emulation (PHONE,
+    touch), other engines only take its size; scale: device pixels per CSS
+    pixel (Chromium's emulation, Firefox's setting; not WebKit: Skip); webgl=False: the engine's own switch turns WebGL off;
+    head_scripts, missing, truncated: see page_server.Served; from_file: the
+    page opened from its folder as file://, with no server; base_url: the page
+    from a server of the case's own (http://.../), not from page_server.
+    """
+
+    def __new__(cls, *args, engine=None, **kwargs):
+        if cls is Page:
+            cls = {'chromium': ChromiumPage, 'firefox': FirefoxPage, 'webkit': WebKitPage}[engine or DEFAULT_ENGINE]
+        return super().__new__(cls)
+
+    def __init__(self, dist, query='', engine=None, size=(1280, 1024), phone=False, scale=1,
+                 webgl=True, head_scripts=(), missing=(), truncated=None, from_file=False, before_page=None,
+                 base_url=None):
+        self.engine = engine or DEFAULT_ENGINE
         self.dist = dist
         self.query = query
-        self.flags = flags
-        self.before_page = before_page  # a script run in the page before its own
+        self.size = (PHONE['width'], PHONE['height']) if phone else tuple(size)
+        self.phone = phone
+        self.scale = PHONE['scale'] if phone and self.engine == 'chromium' else scale
+        self.webgl = webgl
+        scripts = list(head_scripts) + ([before_page] if before_page else [])
+        self.served = page_server.Served(dist, scripts, missing, truncated)
+        self.from_file = from_file
+        self.base_url = base_url
+        self._engine_messages = []
 
     def __enter__(self):
         self._stack = contextlib.ExitStack()
-        base = self._stack.enter_context(served(self.dist))
-        profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix='intro-web-'))
-        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=chromium_options(profile, self.flags))
-        self._stack.callback(self.driver.quit)
-        self.driver.set_script_timeout(60)
-        if self.before_page:
-            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': self.before_page})
-        self.driver.get(base + 'index.html' + ('?' + self.query if self.query else ''))
+        try:
+            if self.from_file:
+                url = 'file://' + os.path.abspath(os.path.join(self.dist, 'index.html'))
+            elif self.base_url:
+                url = self.base_url + 'index.html'
+            else:
+                url = self._stack.enter_context(page_server.serving(self.served)) + 'index.html'
+            if self.query:
+                url += '?' + self.query
+            self.home = self._stack.enter_context(display.private_home('intro-web-%s-' % self.engine))
+            self.start(url)
+        except BaseException:
+            self._stack.close()
+            raise
         return self
 
     def __exit__(self, *exc):
         self._stack.close()
         return False
 
+    # ---- what each engine provides
+
+    def start(self, url):
+        raise NotImplementedError
+
     def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
+        """Runs `script` as a function body in the page (`return` gives the value)."""
+        raise NotImplementedError
+
+    def click(self, selector):
+        raise NotImplementedError
+
+    def press(self, key, shift=False):
+        """A key press by its name: Tab, Enter, Escape, Space, ArrowLeft, ..."""
+        raise NotImplementedError
+
+    def screenshot(self, path):
+        raise NotImplementedError
+
+    def engine_messages(self):
+        """Warnings and errors in the engine's own log, where its driver gives one."""
+        return []
+
+    def resize(self, width, height):
+        """The viewport becomes width x height CSS pixels (a resized window, a turned phone)."""
+        raise NotImplementedError
+
+    def tap(self, selector):
+        raise Skip('%s: no touch input in this harness (Chromium\'s mobile emulation has it)' % self.engine)
+
+    # ---- the same in every engine
 
     def wait_for(self, script, timeout, what):
         """Polls `return <script>` until it is truthy; fails after `timeout` seconds."""
@@ -102,8 +151,20 @@ class Page:
             if value:
                 return value
             if time.monotonic() > end:
-                raise AssertionError('%s: not within %g s (page log: %s)' % (what, timeout, self.page_log()))
+                raise AssertionError('%s: not within %g s (page: %s; page log: %s)' % (
+                    what, timeout, self.snapshot(), self.page_log()))
             time.sleep(0.05)
+
+    def snapshot(self):
+        """Where the page is: its state, frames and sound, for a failure's message."""
+        try:
+            return self.js("""if (!window.introPage) return {failure: window.introFailure || null};
+                var a = introPage.audio || {};
+                return {state: introPage.state, framesDrawn: introPage.framesDrawn,
+                        audio: a.context ? [a.context.state, a.path, a.context.currentTime] : null,
+                        tapFrames: a.tap ? a.tap.frames : null};""")
+        except Exception as error:  # the page itself is gone
+            return 'none: %s' % error
 
     def page_log(self):
         try:
@@ -111,25 +172,35 @@ class Page:
         except Exception as error:  # the page itself is gone
             return ['no page log: %s' % error]
 
-    def console_errors(self):
-        return [entry['message'] for entry in self.driver.get_log('browser')
-                if entry['level'] == 'SEVERE' and 'favicon.ico' not in entry['message']]
+    def problems(self):
+        """Every console warning or error, uncaught error, failed load and failed
+        request of the page so far, from the page, the engine and the server."""
+        found = list(self.js('return window.__pageProblems || []') or [])
+        found += self.engine_messages()
+        found += ['the server answered %d for %s' % (status, path) for path, status in self.served.failed_requests()]
+        return found
+
+    def viewport(self):
+        return self.js('return [window.innerWidth, window.innerHeight]')
 
     def wait_for_dialog(self, timeout=30):
-        self.wait_for("introPage.state === 'dialog' && document.getElementById('options-dialog').open",
-                      timeout, 'the options dialog')
+        self.wait_for("window.introPage && introPage.state === 'dialog' &&"
+                      " document.getElementById('options-dialog').open", timeout, 'the options dialog')
 
-    def item(self, index):
-        return self.driver.find_element(By.CSS_SELECTOR, '#options-dialog [data-item="%d"]' % index)
+    def wait_for_running(self, timeout=30):
+        self.wait_for("window.introPage && introPage.state === 'running'", timeout, 'the canvas after OK')
+
+    def item_selector(self, index):
+        return '#options-dialog [data-item="%d"]' % index
 
     def click_item(self, index):
-        self.item(index).click()
+        self.click(self.item_selector(index))
 
-    def press(self, key):
-        ActionChains(self.driver).send_keys(key).perform()
+    def tap_item(self, index):
+        self.tap(self.item_selector(index))
 
     def focused_item(self):
-        return self.js("var e = document.activeElement; return e && e.dataset.item !== undefined ?"
+        return self.js("var e = document.activeElement; return e && e.dataset && e.dataset.item !== undefined ?"
                        " Number(e.dataset.item) : -1")
 
     def checked_items(self):
@@ -157,73 +228,208 @@ class Page:
         return Picture(width, height, rows)
 
 
-class Picture:
-    def __init__(self, width, height, rows):
-        self.width, self.height, self.rows = width, height, rows
+class SeleniumPage(Page):
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
 
-    def region(self, x0, y0, x1, y1):
-        return Picture(x1 - x0, y1 - y0, [row[x0 * 3:x1 * 3] for row in self.rows[y0:y1]])
+    def click(self, selector):
+        self.driver.find_element(By.CSS_SELECTOR, selector).click()
 
+    def press(self, key, shift=False):
+        # Down and up as separate actions: a modifier held over send_keys is lost
+        # in WebKitWebDriver.
+        chain = ActionChains(self.driver)
+        if shift:
+            chain.key_down(Keys.SHIFT)
+        chain.key_down(SELENIUM_KEYS[key]).key_up(SELENIUM_KEYS[key])
+        if shift:
+            chain.key_up(Keys.SHIFT)
+        chain.perform()
 
-def rmse_percent(a, b):
-    """Root mean square difference of two pictures of one size, in percent of 255."""
-    if (a.width, a.height) != (b.width, b.height):
-        raise AssertionError('sizes differ: %dx%d and %dx%d' % (a.width, a.height, b.width, b.height))
-    total = 0
-    for row_a, row_b in zip(a.rows, b.rows):
-        total += sum((x - y) * (x - y) for x, y in zip(row_a, row_b))
-    count = a.width * a.height * 3
-    return 100.0 * (total / count) ** 0.5 / 255.0
-
-
-def read_png(path):
-    """An 8-bit RGB or RGBA PNG (as tools/capture writes) as top-down RGB rows."""
-    with open(path, 'rb') as file:
-        data = file.read()
-    if data[:8] != b'\x89PNG\r\n\x1a\n':
-        raise ValueError('%s: not a PNG file' % path)
-    position, chunks, header = 8, [], None
-    while position < len(data):
-        length, kind = struct.unpack('>I4s', data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        if kind == b'IHDR':
-            header = struct.unpack('>IIBBBBB', body)
-        elif kind == b'IDAT':
-            chunks.append(body)
-        position += 12 + length
-    width, height, depth, colour, _, _, interlace = header
-    channels = {2: 3, 6: 4}.get(colour)
-    if depth != 8 or channels is None or interlace != 0:
-        raise ValueError('%s: only 8-bit RGB or RGBA PNG without interlace is read here' % path)
-    raw = zlib.decompress(b''.join(chunks))
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + ((left + up) >> 1)) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
-                line[i] = (line[i] + predictor) & 255
-        previous = line
-        if channels == 4:
-            rgb = bytearray(width * 3)
-            rgb[0::3], rgb[1::3], rgb[2::3] = line[0::4], line[1::4], line[2::4]
-            rows.append(bytes(rgb))
-        else:
-            rows.append(bytes(line))
-    return Picture(width, height, rows)
+    def screenshot(self, path):
+        self.driver.save_screenshot(path)
 
 
-KEYS = Keys
+class ChromiumPage(SeleniumPage):
+    def start(self, url):
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        flags = ['--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                 '--no-first-run', '--no-default-browser-check', '--user-data-dir=' + self.home,
+                 '--window-size=%d,%d' % self.size, '--disable-renderer-backgrounding',
+                 '--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows']
+        if not self.webgl:
+            flags.append('--disable-3d-apis')
+        if os.geteuid() == 0:
+            flags.append('--no-sandbox')  # Chromium refuses its sandbox as root
+        for flag in flags:
+            options.add_argument(flag)
+        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+        self.driver = webdriver.Chrome(service=ChromeService(CHROMEDRIVER), options=options)
+        self._stack.callback(self.driver.quit)
+        self.driver.set_script_timeout(60)
+        # The viewport exactly, before the page loads (media queries, the first layout).
+        self._emulate()
+        if self.phone:
+            self.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+        self.driver.get(url)
+
+    def _emulate(self):
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': self.size[0], 'height': self.size[1], 'deviceScaleFactor': self.scale,
+            'mobile': bool(self.phone), 'screenOrientation': {
+                'type': 'portraitPrimary' if self.size[1] >= self.size[0] else 'landscapePrimary',
+                'angle': 0 if self.size[1] >= self.size[0] else 90}})
+
+    def resize(self, width, height):
+        self.size = (width, height)
+        self._emulate()
+
+    def engine_messages(self):
+        for entry in self.driver.get_log('browser'):
+            if entry['level'] in ('WARNING', 'SEVERE'):
+                self._engine_messages.append('%s: %s' % (entry['level'].lower(), entry['message']))
+        return list(self._engine_messages)
+
+    def tap(self, selector):
+        if not self.phone:
+            return super().tap(selector)
+        x, y = self.js("var r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                       " return [r.left + r.width / 2, r.top + r.height / 2]", selector)
+        point = [{'x': x, 'y': y}]
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': point})
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
+
+class WebKitPage(SeleniumPage):
+    def start(self, url):
+        if self.scale != 1:
+            raise Skip('webkit: MiniBrowser has no setting for the device pixel ratio here')
+        from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
+        from selenium.webdriver.webkitgtk.service import Service as WebKitService
+        screen = self._stack.enter_context(display.own_display())
+        env = display.private_environment(self.home, screen)
+        options = WebKitOptions()
+        options.binary_location = MINIBROWSER
+        options.add_argument('--automation')
+        # Sound may start after the user's OK however long the intro takes to get
+        # there (as Firefox's setting below): WebKit otherwise keeps an audio
+        # context made after its gesture window "suspended" on a loaded machine.
+        options.add_argument('--autoplay-policy=allow')
+        if not self.webgl:
+            options.add_argument('--enable-webgl=false')
+        service = WebKitService(WEBKIT_DRIVER, env=env)
+        service.start()
+        self._stack.callback(service.stop)
+        self.driver = webdriver.Remote(command_executor=service.service_url, options=options)
+        self._stack.callback(self.driver.quit)
+        self.driver.set_script_timeout(60)
+        self._fit_window()
+        self.driver.get(url)
+
+    def resize(self, width, height):
+        self.size = (width, height)
+        self._fit_window()
+
+    def _fit_window(self):
+        # The window's outer size so that the page's viewport is the wanted size
+        # (the window's own frame and bars differ between versions).
+        width, height = self.size
+        self.driver.set_window_size(width, height)
+        for _ in range(3):
+            inner = self.viewport()
+            if inner == [width, height]:
+                return
+            outer = self.driver.get_window_size()
+            self.driver.set_window_size(outer['width'] + width - inner[0], outer['height'] + height - inner[1])
+        inner = self.viewport()
+        if inner[0] > width or inner[1] > height:
+            raise Skip('webkit: MiniBrowser\'s window has no viewport smaller than %dx%d here (%dx%d asked)'
+                       % (inner[0], inner[1], width, height))
+        if inner != [width, height]:
+            raise AssertionError('WebKit: the viewport is %s, not %dx%d' % (inner, width, height))
+
+
+class FirefoxPage(Page):
+    def start(self, url):
+        if not NODE_MODULES or not os.path.isdir(os.path.join(NODE_MODULES, 'puppeteer-core')):
+            raise AssertionError('puppeteer-core is not installed (INTRO_WEB_NODE_MODULES=%r): '
+                                 'scripts/run-tests.sh installs it with npm ci' % NODE_MODULES)
+        screen = self._stack.enter_context(display.own_display())
+        env = display.private_environment(self.home, screen)
+        env['NODE_PATH'] = NODE_MODULES
+        node = shutil.which('node') or '/usr/bin/node'
+        self._log = tempfile.TemporaryFile()
+        self._bridge = subprocess.Popen([node, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                            'firefox_bridge.js')],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self._log, env=env)
+        self._stack.callback(self._end_bridge)
+        prefs = {
+            # No first-run pages, updates or telemetry: nothing but the page itself.
+            'browser.shell.checkDefaultBrowser': False, 'app.update.enabled': False,
+            'datareporting.policy.dataSubmissionEnabled': False, 'toolkit.telemetry.enabled': False,
+            'browser.aboutwelcome.enabled': False, 'dom.disable_open_during_load': False,
+            # Escape and the page's fullscreen without a prompt.
+            'full-screen-api.warning.timeout': 0,
+            # The page decides about WebGL as in any other browser, not a blocklist here.
+            'webgl.force-enabled': bool(self.webgl), 'webgl.disabled': not self.webgl,
+            # Sound may start after the user's OK, as in any browser (not on a "muted" tab).
+            'media.autoplay.default': 0,
+            # This machine has no sound server: Firefox's stand-in output, which
+            # consumes samples at the context's rate (as Chromium's headless output
+            # does), instead of a context that never leaves "suspended".
+            'media.cubeb.force_mock_context': True,
+        }
+        if self.scale != 1:
+            prefs['layout.css.devPixelsPerPx'] = str(self.scale)
+        profile = os.path.join(self.home, 'profile')
+        os.makedirs(profile)
+        self._call('launch', executable=FIREFOX, profile=profile, url=url,
+                   width=self.size[0], height=self.size[1], prefs=prefs)
+
+    def _call(self, op, **fields):
+        fields['op'] = op
+        self._bridge.stdin.write((json.dumps(fields) + '\n').encode())
+        self._bridge.stdin.flush()
+        line = self._bridge.stdout.readline()
+        if not line:
+            self._log.seek(0)
+            raise AssertionError('the Firefox bridge ended: %s' % self._log.read().decode(errors='replace')[-2000:])
+        answer = json.loads(line)
+        if not answer['ok']:
+            raise AssertionError('Firefox: %s failed: %s' % (op, answer['error']))
+        return answer['value']
+
+    def _end_bridge(self):
+        try:
+            self._call('close')
+        except Exception:
+            pass
+        try:
+            self._bridge.stdin.close()
+            self._bridge.wait(30)
+        except subprocess.TimeoutExpired:
+            self._bridge.kill()
+            self._bridge.wait()
+        self._log.close()
+
+    def js(self, script, *args):
+        return self._call('evaluate', body=script, args=list(args))
+
+    def click(self, selector):
+        self._call('click', selector=selector)
+
+    def press(self, key, shift=False):
+        self._call('key', key={'Space': ' '}.get(key, key), shift=shift)  # WebDriver BiDi's names
+
+    def screenshot(self, path):
+        self._call('screenshot', path=os.path.abspath(path))
+
+    def resize(self, width, height):
+        self.size = (width, height)
+        self._call('viewport', width=width, height=height)
+
+    def engine_messages(self):
+        return ['%s: %s' % (m['type'], m['text']) for m in self._call('messages')
+                if m['type'] in ('warn', 'warning', 'error', 'assert')]

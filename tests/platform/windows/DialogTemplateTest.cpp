@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "DialogDescription.h"
 
@@ -160,6 +162,35 @@ TEST(WindowsDialogTemplate, WindresTemplateEqualsTheLinuxLayersTable) {
         EXPECT_EQ(c.style, l.style);
         EXPECT_EQ(c.style & (WS_CHILD | WS_VISIBLE), DWORD(WS_CHILD | WS_VISIBLE));
     }
+}
+
+// Windows' dialog manager moves the focus with Tab only to WS_TABSTOP controls and
+// with the arrows only within a WS_GROUP run: a radio group without a tab stop can
+// be reached by the mouse alone.
+TEST(WindowsDialogTemplate, TabReachesEveryRadioGroup) {
+    DialogDescription compiled;
+    ASSERT_TRUE(readCompiledDialog(101, &compiled));
+    struct Group {
+        std::string first;  // the text of its group start
+        bool radio = false;
+        bool tabStop = false;
+    };
+    std::vector<Group> groups;
+    for (const ControlDescription& c : compiled.controls) {
+        if (groups.empty() || (c.style & WS_GROUP)) groups.push_back(Group{c.text});
+        const DWORD kind = c.style & BS_TYPEMASK;
+        if (kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON) {
+            groups.back().radio = true;
+            groups.back().tabStop = groups.back().tabStop || (c.style & WS_TABSTOP);
+        }
+    }
+    std::vector<std::string> radioGroups;
+    for (const Group& group : groups) {
+        if (!group.radio) continue;
+        radioGroups.push_back(group.first);
+        EXPECT_TRUE(group.tabStop) << "the radio group from \"" << group.first << "\" has no tab stop";
+    }
+    EXPECT_EQ(radioGroups, (std::vector<std::string>{"640x480", "16 Bpp", "8 Bit", "8 Bit"}));
 }
 
 }  // namespace

@@ -123,31 +123,67 @@ TEST(WaveOutDevice, AllFiveCallbacksOrNone) {
     modCloseOutput();
 }
 
+// How the device's stream holds the module's rendering from `start` on: frame
+// for frame the same, except for whole frames of silence between them, which
+// Wine's sound driver writes by itself when a buffer of the player comes late
+// (a mixer thread starved on a loaded machine: a gap in the sound, not another
+// sound). Any other frame is a mismatch.
+struct Alignment {
+    size_t matchedFrames = 0;
+    size_t insertedSilentFrames = 0;
+    bool mismatch = false;
+};
+
+Alignment align(const std::vector<int16_t>& captured, size_t start, const std::vector<int16_t>& reference,
+                size_t frames) {
+    Alignment result;
+    size_t i = start;
+    size_t j = 0;
+    while (result.matchedFrames < frames && i + 1 < captured.size() && j + 1 < reference.size()) {
+        if (captured[i] == reference[j] && captured[i + 1] == reference[j + 1]) {
+            j += 2;
+            ++result.matchedFrames;
+        } else if (captured[i] == 0 && captured[i + 1] == 0) {
+            ++result.insertedSilentFrames;
+        } else {
+            result.mismatch = true;
+            break;
+        }
+        i += 2;
+    }
+    return result;
+}
+
 TEST(WaveOutDevice, TheDeviceGetsLibxmpsRenderingFromTheFirstFrameOn) {
+    constexpr size_t kFrames = 2 * kRate;  // two seconds of music
+    std::vector<int16_t> reference = referenceRendering(kFrames + kRate);
+    ASSERT_FALSE(reference.empty());
+    reference.erase(reference.begin(), reference.begin() + static_cast<long>(firstSound(reference)));
+
     std::remove(INTRO_CAPTURE_FILE);
     Soundminifmod sound;
     ASSERT_TRUE(sound.init(kRate, 4, 0));
     ASSERT_TRUE(sound.loadResource(0, 184));
     ASSERT_TRUE(sound.play());
-    // Two seconds of music; the file device takes it faster than real time.
-    constexpr size_t kFrames = 2 * kRate;
+    // The file device takes the sound as fast as it comes: mostly faster than
+    // real time, on a loaded machine slower. Up to a minute.
     std::vector<int16_t> captured;
-    for (int wait = 0; wait < 200; ++wait) {
+    Alignment alignment;
+    for (int wait = 0; wait < 1200; ++wait) {
         sleepMs(50);
         captured = readCapture();
-        if (captured.size() >= firstSound(captured) + kFrames * 2) break;
+        alignment = align(captured, firstSound(captured), reference, kFrames);
+        if (alignment.matchedFrames >= kFrames || alignment.mismatch) break;
     }
     EXPECT_TRUE(sound.stop());
     sound.close();
 
-    const size_t start = firstSound(captured);
-    ASSERT_GE(captured.size(), start + kFrames * 2) << "the device got " << captured.size() / 2 << " frames";
-    std::vector<int16_t> reference = referenceRendering(kFrames + kRate);
-    ASSERT_FALSE(reference.empty());
-    reference.erase(reference.begin(), reference.begin() + static_cast<long>(firstSound(reference)));
-    size_t differing = 0;
-    for (size_t i = 0; i < kFrames * 2; ++i) differing += captured[start + i] != reference[i];
-    EXPECT_EQ(differing, 0u) << "of " << kFrames * 2 << " samples";
+    EXPECT_FALSE(alignment.mismatch) << "a frame of other sound after " << alignment.matchedFrames
+                                     << " frames of the module's";
+    EXPECT_GE(alignment.matchedFrames, kFrames) << "the device got " << captured.size() / 2 << " frames";
+    if (alignment.insertedSilentFrames > 0) {
+        std::printf("%zu frames of silence came between (buffers late)\n", alignment.insertedSilentFrames);
+    }
 }
 
 }  // namespace

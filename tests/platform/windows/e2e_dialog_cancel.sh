@@ -6,14 +6,13 @@ e2e_start_x 1024x768 --wm
 
 for how in Escape Cancel; do
     e2e_run_intro
-    dialog=$(e2e_wait_window Options 40) || e2e_fail "$how: no options dialog"
-    e2e_sleep 0.5
+    dialog=$(wine_e2e_wait_dialog) || exit 1
     if [ "$how" = Escape ]; then
         e2e_key "$dialog" Escape
     else
         wine_e2e_click_dialog "$dialog" 160 162  # the middle of Cancel (135, 155, 50 x 14)
     fi
-    e2e_wait_exit 15 || e2e_fail "$how: still running 15 s later"
+    e2e_wait_exit 30 || e2e_fail "$how: still running 30 s later"
     [ "$E2E_EXIT" = 1 ] || e2e_fail "$how: exit code $E2E_EXIT, not 1"
     e2e_wait_window check 1 >/dev/null && e2e_fail "$how: a window \"check\" is there"
     e2e_log "$how: exit code 1, no window"

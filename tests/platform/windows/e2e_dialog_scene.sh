@@ -6,8 +6,7 @@ wine_e2e_init "$@"
 e2e_start_x 1024x768 --wm
 
 e2e_run_intro
-dialog=$(e2e_wait_window Options 40) || e2e_fail "no options dialog"
-e2e_sleep 1
+dialog=$(wine_e2e_wait_dialog) || exit 1
 shot=$(e2e_screenshot dialog.png) || e2e_fail "no screenshot"
 read -r w h <<<"$(e2e_window_size "$dialog")"
 read -r x y <<<"$(e2e_window_position "$dialog")"
@@ -23,8 +22,7 @@ centre_x=$((x + w / 2)) centre_y=$((y + h / 2))
     e2e_fail "the dialog is not centred (its middle at $centre_x,$centre_y)"
 awk -v v="$spread" 'BEGIN { exit !(v > 0.05) }' || e2e_fail "the dialog shows no controls (spread $spread)"
 
-e2e_key "$dialog" Return
-win=$(e2e_wait_window check 30) || e2e_fail "no window \"check\" after Return"
+win=$(wine_e2e_return_starts "$dialog") || exit 1
 size=$(e2e_window_size "$win")
 [ "$size" = "640 480" ] || e2e_fail "the window is $size, not 640 480"
 wine_e2e_scene_checks "$win"

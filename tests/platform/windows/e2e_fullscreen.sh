@@ -12,20 +12,21 @@ e2e_start_x "$screen" --wm
 before=$(timeout 5 xdotool getdisplaygeometry)
 
 e2e_run_intro
-dialog=$(e2e_wait_window Options 40) || e2e_fail "no options dialog"
-e2e_sleep 0.5
+dialog=$(wine_e2e_wait_dialog) || exit 1
 wine_e2e_click_dialog "$dialog" 60 25   # "800x600" (54, 20, 43 x 10)
 wine_e2e_click_dialog "$dialog" 15 162  # "Fullscreen" (5, 157, 50 x 11)
 e2e_screenshot dialog-choice.png >/dev/null
 wine_e2e_click_dialog "$dialog" 102 162  # OK (77, 155, 50 x 14)
-win=$(e2e_wait_window check 30) || e2e_fail "no window \"check\""
-for _ in $(seq 1 50); do
+win=$(e2e_wait_window check "$E2E_START_WAIT") || e2e_fail "no window \"check\""
+# The window manager places the window (a fullscreen one at the corner) some
+# time after it shows.
+_placed() {
     read -r w h <<<"$(e2e_window_size "$win")"
     read -r x y <<<"$(e2e_window_position "$win")"
-    [ "$w $h" = "800 600" ] && { [ "$expect" != switch ] || [ "$x $y" = "0 0" ]; } && break
-    e2e_sleep 0.2
-done
-e2e_wait_drawn "$win" 30 || e2e_fail "no frame drawn in the window"
+    [ "$w $h" = "800 600" ] && { [ "$expect" != switch ] || [ "$x $y" = "0 0" ]; }
+}
+e2e_poll 30 _placed
+e2e_wait_drawn "$win" 60 || e2e_fail "no frame drawn in the window"
 now=$(timeout 5 xdotool getdisplaygeometry)
 state=$(timeout 5 xprop -id "$win" _NET_WM_STATE 2>/dev/null)
 e2e_log "screen $before -> $now, window $w x $h at $x,$y, $state"

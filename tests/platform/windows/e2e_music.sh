@@ -11,8 +11,14 @@ pcm=$E2E_TMP/music.raw
 e2e_start_x 1024x768 --wm
 
 e2e_start_intro_window
-e2e_wait_drawn "$E2E_WINDOW" 30 || e2e_fail "no frame drawn in the window"
-e2e_sleep 3
+e2e_wait_drawn "$E2E_WINDOW" 60 || e2e_fail "no frame drawn in the window"
+if [ "$mode" = silent ]; then
+    e2e_sleep 3  # not a wait: the run must go on for a while without a device
+else
+    # Three seconds of 16-bit stereo at 44100 Hz (the checks below want two).
+    _enough_sound() { [ "$(stat -c %s "$pcm" 2>/dev/null || echo 0)" -ge $((3 * 44100 * 4)) ]; }
+    e2e_poll 60 _enough_sound || e2e_fail "under 3 s of sound reached the device in 60 s"
+fi
 e2e_intro_running || e2e_fail "the intro ended by itself"
 wine_e2e_escape_ends "$E2E_WINDOW" 0
 

@@ -9,9 +9,16 @@
 #
 # WINE_TEMPLATE names a ready prefix (made when missing) that each test's own
 # prefix, WINE_E2E_ROOT/<test>, is cloned from: one wine server per X display.
-# On exit the test ends its prefix's wine server and removes the prefix, besides
-# what lib.sh cleans up. HOME is the test's own, so ALSA (Wine's sound output
-# here) finds no device unless the test writes an .asoundrc (wine_e2e_sound_file).
+# With WINE_E2E_FRESH=1 the test's prefix is left to be made by the intro's
+# first start instead, as on a viewer's machine. On exit the test ends its
+# prefix's wine server and removes the prefix, besides what lib.sh cleans up.
+# HOME is the test's own, so ALSA (Wine's sound output here) finds no device
+# unless the test writes an .asoundrc (wine_e2e_sound_file).
+#
+# Every key and click first waits until Wine sends the keyboard to the window
+# (WINE_INPUT_READY, the program wine_input_ready.exe, asked in the test's
+# prefix): a key typed before is lost. The waits are long enough for a cold
+# prefix on a loaded two-core machine (E2E_START_WAIT, default 90 s).
 . "$(dirname "${BASH_SOURCE[0]}")/../../e2e/lib.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/wine_prefix.sh"
 
@@ -38,10 +45,69 @@ wine_e2e_init() {
     e2e_init "$@"
     trap _wine_e2e_cleanup EXIT
     e2e_require wine wineserver
-    [ -n "${WINE_TEMPLATE:-}" ] || e2e_fail "WINE_TEMPLATE is not set"
+    [ -n "${WINE_INPUT_READY:-}" ] || e2e_fail "WINE_INPUT_READY is not set"
+    E2E_START_WAIT=${E2E_START_WAIT:-90}
     WINE_E2E_PREFIX=${WINE_E2E_ROOT:-$E2E_TMP}/$E2E_NAME
-    wine_prefix_clone "$WINE_TEMPLATE" "$WINE_E2E_PREFIX" || e2e_fail "no Wine prefix"
+    if [ "${WINE_E2E_FRESH:-0}" = 1 ]; then
+        rm -rf "$WINE_E2E_PREFIX"
+        mkdir -p "$(dirname "$WINE_E2E_PREFIX")"
+    else
+        [ -n "${WINE_TEMPLATE:-}" ] || e2e_fail "WINE_TEMPLATE is not set"
+        wine_prefix_clone "$WINE_TEMPLATE" "$WINE_E2E_PREFIX" || e2e_fail "no Wine prefix"
+    fi
     export WINEPREFIX=$WINE_E2E_PREFIX
+}
+
+# Replaces lib.sh's: besides the X focus, Wine's own view. The window is Wine's
+# foreground window with the keyboard focus on it or a control of it.
+_e2e_input_ready() {
+    local id=$1 title answer
+    timeout 5 xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || return 1
+    timeout 5 xdotool windowactivate "$id" >/dev/null 2>&1 || timeout 5 xdotool windowfocus "$id" >/dev/null 2>&1
+    _e2e_x_focus_in "$id" || return 1
+    title=$(timeout 5 xdotool getwindowname "$id" 2>/dev/null) || return 1
+    answer=$(timeout 30 wine "$WINE_INPUT_READY" "$title" 2>/dev/null </dev/null) && return 0
+    [ "$answer" = "${_wine_e2e_last_answer:-}" ] || e2e_log "\"$title\" not ready for input yet: $answer"
+    _wine_e2e_last_answer=$answer
+    return 1
+}
+
+# wine_e2e_wait_dialog: prints the id of the options dialog once it is drawn and
+# takes input.
+wine_e2e_wait_dialog() {
+    local id
+    id=$(e2e_wait_window Options "$E2E_START_WAIT") || e2e_fail "no options dialog within $E2E_START_WAIT s"
+    e2e_wait_drawn "$id" 30 || e2e_fail "the options dialog shows nothing"
+    e2e_wait_input_ready "$id"
+    echo "$id"
+}
+
+# wine_e2e_return_starts DIALOG: Return in the options dialog ends it, and the
+# window "check" comes up; prints its id. A dialog still there means the key was
+# not taken, and says so apart from a window that is slow to come.
+wine_e2e_return_starts() {
+    local dialog=$1 win
+    e2e_key "$dialog" Return
+    e2e_poll 30 _wine_e2e_gone "$dialog" || e2e_fail "the options dialog is still there 30 s after Return"
+    win=$(e2e_wait_window check "$E2E_START_WAIT") || e2e_fail "no window \"check\" within $E2E_START_WAIT s of Return"
+    echo "$win"
+}
+
+_wine_e2e_gone() { ! timeout 5 xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+
+# Replaces lib.sh's, with the waits above.
+e2e_start_intro_window() {
+    local found
+    E2E_WINDOW=
+    e2e_run_intro "$@"
+    found=$(e2e_wait_any_window "$E2E_START_WAIT" Options check) ||
+        e2e_fail "neither the options dialog nor the window came up within $E2E_START_WAIT s"
+    if [ "${found%% *}" = Options ]; then
+        e2e_wait_drawn "${found#* }" 30 || e2e_fail "the options dialog shows nothing"
+        E2E_WINDOW=$(wine_e2e_return_starts "${found#* }") || exit 1
+    else
+        E2E_WINDOW=${found#* }
+    fi
 }
 
 # Replaces lib.sh's: the intro through Wine, ENV=VALUE assignments as there.
@@ -49,8 +115,9 @@ e2e_run_intro() {
     [ -n "$E2E_INTRO" ] || e2e_fail "e2e_run_intro: no intro.exe given to wine_e2e_init"
     _e2e_stop "$E2E_INTRO_PID"
     E2E_EXIT=
-    # The wine server first, so that the intro's start is not held up by it.
-    wine_prefix_start_server
+    # The wine server first, so that the intro's start is not held up by it
+    # (a prefix that does not exist yet is made by the intro's start itself).
+    [ -d "$WINEPREFIX" ] && wine_prefix_start_server
     (
         for assignment in "$@"; do export "$assignment"; done
         exec wine "$E2E_INTRO"
@@ -77,6 +144,7 @@ ASOUND
 # font makes a unit in pixels).
 wine_e2e_click_dialog() {
     local id=$1 w h
+    e2e_wait_input_ready "$id"
     read -r w h <<<"$(e2e_window_size "$id")"
     [ -n "$h" ] || e2e_fail "the dialog has no size"
     timeout 5 xdotool mousemove --window "$id" $(($2 * w / 192)) $(($3 * h / 175)) click 1
@@ -87,7 +155,7 @@ wine_e2e_click_dialog() {
 wine_e2e_scene_checks() {
     local id=$1 x y first second left right top bottom changed
     read -r x y <<<"$(e2e_window_position "$id")"
-    e2e_wait_drawn "$id" 30 || e2e_fail "no frame drawn in the window"
+    e2e_wait_drawn "$id" 60 || e2e_fail "no frame drawn in the window"
     e2e_sleep 2
     first=$(e2e_screenshot scene-1.png) || e2e_fail "no screenshot"
     e2e_sleep 0.5
@@ -108,7 +176,7 @@ wine_e2e_scene_checks() {
 # wine_e2e_escape_ends ID CODE: Escape in window ID ends the intro with CODE.
 wine_e2e_escape_ends() {
     e2e_key "$1" Escape
-    e2e_wait_exit 15 || e2e_fail "still running 15 s after Escape"
+    e2e_wait_exit 30 || e2e_fail "still running 30 s after Escape"
     [ "$E2E_EXIT" = "$2" ] || e2e_fail "exit code $E2E_EXIT after Escape, not $2"
 }
 

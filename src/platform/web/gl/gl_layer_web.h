@@ -7,6 +7,8 @@
 //                   coordinates OpenGL 1.1 defines for a sphere map (sphere_map.h),
 //                   from the current normal and the model-view matrix of its
 //                   glBegin. Other modes are recorded and not generated.
+//                   The program's own glTexCoord calls are dropped meanwhile:
+//                   the generated coordinates replace them, as in OpenGL.
 //   glTexImage2D    the legacy internal formats 1 to 4 (component counts) become
 //                   GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB and GL_RGBA; WebGL 1
 //                   wants the internal format equal to the data's, so a count that
