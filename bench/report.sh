@@ -177,7 +177,7 @@ Date: $(date -u '+%Y-%m-%d %H:%M UTC'); source: $(git -C "$root" log -1 --format
 | video export, 1920 × 1080 at 60 fps: render / encode / both as the tool runs them | $(value video1080 render_fps) / $(value video1080 encode_fps) / $(value video1080 export_fps) frames per second | | $(cmd video1080) |
 | video export, 640 × 480 at 60 fps: render / encode / both | $(value video640 render_fps) / $(value video640 encode_fps) / $(value video640 export_fps) frames per second | | $(cmd video640) |
 | whole video export / ffmpeg encoding the same frames, all processors: 640 × 480, 1920 × 1080, 3840 × 2160 | $(tool 640x480 all ratio), $(tool 1920x1080 all ratio), $(tool 3840x2160 all ratio) (tool $(tool 640x480 all tool_fps), $(tool 1920x1080 all tool_fps), $(tool 3840x2160 all tool_fps) fps) | ≥ 0.6 | $(cmd video_tool) |
-| the same on 2 processors (taskset -c 0,1) | $(tool 640x480 0,1 ratio), $(tool 1920x1080 0,1 ratio), $(tool 3840x2160 0,1 ratio); the tool's (user + system) / wall $(tool 640x480 0,1 tool_cpu), $(tool 1920x1080 0,1 tool_cpu), $(tool 3840x2160 0,1 tool_cpu) | ≥ 1.8 × wall | same run |
+| the same on 2 processors (taskset -c 0,1) | $(tool 640x480 0,1 ratio), $(tool 1920x1080 0,1 ratio), $(tool 3840x2160 0,1 ratio); the tool's (user + system) / wall $(tool 640x480 0,1 tool_cpu), $(tool 1920x1080 0,1 tool_cpu), $(tool 3840x2160 0,1 tool_cpu) (ffmpeg's own: $(tool 640x480 0,1 ffmpeg_cpu), $(tool 1920x1080 0,1 ffmpeg_cpu), $(tool 3840x2160 0,1 ffmpeg_cpu)) | ≥ 1.8 × wall | same run |
 | intro executable, stripped | $stripped_bytes bytes (unstripped $intro_bytes) | | \`strip -o intro.stripped $b/app/intro\` |
 | web build, headless Chromium, 640 × 480, unthrottled: batched / unbatched | $(web_cell batched 2) / $(web_cell unbatched 2) fps ($(web_ratio)) | | $(cmd web) |
 | web build: intro.wasm, intro.js gzipped (-9) | $(web_cell intro.wasm 3) B, $(web_cell intro.js 3) B (as served: $(web_cell intro.wasm 2) B, $(web_cell intro.js 2) B) | | same run |
@@ -243,7 +243,8 @@ cat <<'METHOD'
   sound: the encoder's own limit. 20 s at 640 × 480 and 1920 × 1080, 4 s at
   3840 × 2160; the two take turns three times, on processors 0 and 1 and on all
   (taskset); medians of the frame rates and of the pairs' ratios (tool / ffmpeg),
-  and the tool's CPU time over its wall time. On 2 processors the renderer and
+  and the CPU time over the wall time of each (ffmpeg's says what the processors
+  gave at all on a shared machine). On 2 processors the renderer and
   the encoder share the same two, so the tool cannot reach the encoder alone;
   there the figure to watch is that both are kept busy.
 - **Windows build under Wine** (`bench/windows/wine_fps.sh`): the Linux intro

@@ -14,7 +14,8 @@
 #
 # Prints one line per size and processor set: the medians of the tool's and the
 # anchor's frames per second, the median of the pairs' ratios, and the tool's
-# (user + system) / wall time; then the load average.
+# and the anchor's (user + system) / wall time (on a shared machine the anchor's
+# says what the processors gave at all); then the load average.
 set -euo pipefail
 
 capture=${1:?usage: tool_vs_ffmpeg.sh CAPTURE [REPS]}
@@ -33,7 +34,7 @@ timed() {
     awk '{print $1, $2 + $3}' "$work/time"
 }
 
-printf '%-10s %-6s %9s %9s %7s %9s\n' size cpus tool_fps ffmpeg_fps ratio tool_cpu
+printf '%-10s %-6s %9s %9s %7s %9s %9s\n' size cpus tool_fps ffmpeg_fps ratio tool_cpu ffmpeg_cpu
 for size in $sizes; do
     default=20
     [ "$size" = 3840x2160 ] && default=4
@@ -58,8 +59,9 @@ for size in $sizes; do
         anchor_fps=$(awk -v n="$frames" '{print n / $1}' "$work/anchor" | median)
         ratio=$(paste -d' ' "$work/tool" "$work/anchor" | awk '{print $3 / $1}' | median)
         cpu=$(awk '{print $2 / $1}' "$work/tool" | median)
-        printf '%-10s %-6s %9.1f %9.1f %7.3f %9.2f\n' "$size" "$cpus" "$tool_fps" "$anchor_fps" \
-            "$ratio" "$cpu"
+        anchor_cpu=$(awk '{print $2 / $1}' "$work/anchor" | median)
+        printf '%-10s %-6s %9.1f %9.1f %7.3f %9.2f %9.2f\n' "$size" "$cpus" "$tool_fps" "$anchor_fps" \
+            "$ratio" "$cpu" "$anchor_cpu"
     done
     rm -f "$work/frames.y4m" "$work/out.mp4" "$work/anchor.mp4"
 done
