@@ -87,10 +87,11 @@ bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* er
         return std::max(1, (processors + jobs - 1) / jobs);
     };
 
-    // The choices in order of preference, lowering only
-    // what the user left open: the jobs, then the encoder's threads, then its
-    // look-ahead (down to 20 frames; 10 only when nothing else fits). The last
-    // choice is the smallest; the machine may still lack the memory for it.
+    // The choices in order of preference, lowering only what the user left open:
+    // for each number of jobs, from the most, the encoder's threads and its
+    // look-ahead (down to 20 frames); a look-ahead of 10 only when nothing else
+    // fits. The last choice is the smallest; the machine may still lack the
+    // memory for it.
     struct Choice {
         int jobs, threads, lookahead;
     };

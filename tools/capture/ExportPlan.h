@@ -38,10 +38,13 @@ int availableProcessors();
 int64_t availableMemory();
 
 // Chooses the ranges and threads for `options`: the number of jobs asked for, or
-// a quarter of the processors when none is (fewer for a short video, and fewer
-// while the estimate exceeds kMemoryBudget); the encoder's threads and
-// look-ahead lowered first where they were not given. False, with *error, when
-// even the smallest choice needs more memory than the machine has available.
+// a quarter of the processors when none is (fewer for a short video: a range
+// chosen here holds two key-frame intervals at least, one asked for holds one),
+// each range starting on a key frame;
+// while the estimate exceeds kMemoryBudget or the memory available, the
+// encoder's threads and look-ahead are lowered first, then the jobs, where the
+// user left them open. False, with *error, when even the smallest choice needs
+// more memory than the machine has available.
 bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* error);
 
 // The memory the choices made for the user stay within, in bytes: 1.5 GB, which
