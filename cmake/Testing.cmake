@@ -1,28 +1,59 @@
 include(GoogleTest)
 
-# intro_add_gtest(name SOURCES files... LIBS targets... [LABELS labels...])
-# One GoogleTest executable; each test case becomes a CTest test.
+# intro_add_gtest(name SOURCES files... LIBS targets... [LABELS labels...]
+#                 [FILTER pattern] [PROPERTIES ...] [NO_DISCOVERY])
+# One GoogleTest executable; each test case becomes a CTest test, with the labels
+# given and those of INTRO_TEST_LABELS, and the properties of INTRO_TEST_PROPERTIES
+# (a folder's variables: the Windows build labels all of its tests "windows" and
+# has them wait for its Wine prefixes).
+#
+# A cross build runs the program through CMAKE_CROSSCOMPILING_EMULATOR (Wine for
+# the Windows build: the folder that adds the tests sets it), both to list its
+# cases and to run them; the first start of an emulator may take some seconds.
+# FILTER and PROPERTIES go to the discovery of the cases (intro_discover_gtest);
+# NO_DISCOVERY leaves the registration to the caller: intro_discover_gtest once
+# per part of the program, or a script that runs it (intro_add_e2e PROGRAM).
 function(intro_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NO_DISCOVERY" "FILTER" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} PkgConfig::GTEST_MAIN PkgConfig::GMOCK PkgConfig::GTEST)
   intro_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
+  if(NOT T_NO_DISCOVERY)
+    set(filter)
+    if(T_FILTER)
+      set(filter FILTER "${T_FILTER}")
+    endif()
+    intro_discover_gtest(${name} ${filter} LABELS ${T_LABELS} PROPERTIES ${T_PROPERTIES})
+  endif()
 endfunction()
 
-# Sanitized builds: LeakSanitizer takes its exceptions from tests/lsan.supp in every
-# test ctest runs, also when ctest is started by hand. ctest reads this script
-# before it starts the first test, and the tests inherit its environment. An
-# LSAN_OPTIONS that already names a suppressions file keeps it.
-if(INTRO_SANITIZE)
-  set(lsan_environment ${CMAKE_BINARY_DIR}/lsan_environment.cmake)
-  file(WRITE ${lsan_environment}
-    "set(lsan_suppressions \"suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp\")\n"
-    "if(\"\$ENV{LSAN_OPTIONS}\" STREQUAL \"\")\n"
-    "  set(ENV{LSAN_OPTIONS} \"\${lsan_suppressions}\")\n"
-    "elseif(NOT \"\$ENV{LSAN_OPTIONS}\" MATCHES \"suppressions=\")\n"
-    "  set(ENV{LSAN_OPTIONS} \"\${lsan_suppressions}:\$ENV{LSAN_OPTIONS}\")\n"
-    "endif()\n")
-  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${lsan_environment})
-endif()
+# intro_discover_gtest(name [FILTER pattern] [LABELS labels...] [PROPERTIES ...]):
+# the cases of a GoogleTest program that FILTER picks (default: all) as CTest tests.
+#
+# The labels are set apart from the other properties: gtest_discover_tests hands
+# its properties on as one flat list, which would read a second label as the
+# name of a property. Once ctest has listed the cases (the name list TEST_LIST
+# names, one for each call), a file of our own labels them.
+function(intro_discover_gtest name)
+  cmake_parse_arguments(D "" "FILTER" "LABELS;PROPERTIES" ${ARGN})
+  if(NOT D_FILTER)
+    set(D_FILTER "*")
+  endif()
+  string(MAKE_C_IDENTIFIER "${name}_tests_${D_FILTER}" case_list)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "${D_FILTER}"
+                       TEST_LIST ${case_list}
+                       PROPERTIES TIMEOUT 120 ${INTRO_TEST_PROPERTIES} ${D_PROPERTIES})
+  set(labels ${D_LABELS} ${INTRO_TEST_LABELS})
+  if(labels)
+    set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${case_list}_labels.cmake)
+    file(WRITE ${label_file}
+      "if(NOT \"\${${case_list}}\" STREQUAL \"\")\n"
+      "  set_tests_properties(\${${case_list}} PROPERTIES LABELS \"${labels}\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+  endif()
+endfunction()
+
+# The sanitized builds' test environment (the sanitizers' options, LeakSanitizer's
+# suppressions in tests/lsan.supp) is the sanitize test preset's, in
+# CMakePresets.json: `ctest --preset sanitize`.

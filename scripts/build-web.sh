@@ -25,7 +25,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/lib/knobs.sh"
-build_root=${BUILD_ROOT:-$root}
+# The web preset (CMakePresets.json) places the build under BUILD_ROOT.
+export BUILD_ROOT=${BUILD_ROOT:-$root}
+build_root=$BUILD_ROOT
 deps=${WEB_DEPS:-$build_root/build-web/deps}
 dist=${WEB_DIST:-$root/dist/web}
 jobs=${JOBS:-$(nproc)}
@@ -98,15 +100,14 @@ mkdir -p "$build_root/build-web"
 # The browser tests are registered too (nothing of them is compiled): ctest in
 # $intro_build runs them, and WEB_CAPTURE_TOOL names a native build's capture tool
 # for the ones that compare with native frames (scripts/run-tests.sh, stage web).
-emcmake cmake -S "$root" -B "$intro_build" -DCMAKE_BUILD_TYPE=Release -DINTRO_PLATFORM=web \
-    -DINTRO_TESTS=ON -DINTRO_BENCH=OFF -DINTRO_WERROR="$(knob_werror 0)" \
+emcmake cmake -S "$root" --preset web -DINTRO_WERROR="$(knob_werror 0)" \
     -DINTRO_WEB_LIBXMP="$deps/libxmp" -DINTRO_WEB_CAPTURE_TOOL="${WEB_CAPTURE_TOOL:-}" \
     >"$build_root/build-web/configure.log" 2>&1 || {
     cat "$build_root/build-web/configure.log" >&2
     say "configuring the web build failed"
     exit 1
 }
-cmake --build "$intro_build" -j "$jobs" --target intro
+(cd "$root" && cmake --build --preset web -j "$jobs")
 
 # The files (the page, its icon, the program), written beside the target and
 # renamed into place, so that a server never hands out half a build; then a

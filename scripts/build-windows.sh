@@ -24,7 +24,9 @@
 # parallelism (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build_root=${BUILD_ROOT:-$root}
+# The windows-<arch> presets (CMakePresets.json) place the builds under BUILD_ROOT.
+export BUILD_ROOT=${BUILD_ROOT:-$root}
+build_root=$BUILD_ROOT
 jobs=${JOBS:-$(nproc)}
 archs=${WINDOWS_ARCHS:-x86_64}
 tests=${WINDOWS_TESTS:-ON}
@@ -107,11 +109,9 @@ for arch in $archs; do
     esac
     arch_tests=$tests
     build_deps "$arch" "$arch_tests"
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-$arch.cmake" \
-        -DINTRO_WINDOWS_DEPS="$deps/$arch" -DINTRO_TESTS="$arch_tests" -DINTRO_WERROR="$werror" \
-        -DINTRO_WINE_ROOT="$build_root/build-windows/wine" >/dev/null
-    cmake --build "$build" -j "$jobs"
+    (cd "$root" && cmake --preset "windows-$arch" -DINTRO_WINDOWS_DEPS="$deps/$arch" \
+        -DINTRO_TESTS="$arch_tests" -DINTRO_WERROR="$werror" >/dev/null &&
+        cmake --build --preset "windows-$arch" -j "$jobs")
     # One file that runs on a bare system: Windows' own DLLs only.
     bash "$root/tests/platform/windows/imports_test.sh" "$arch-w64-mingw32-objdump" "$build/app/intro.exe" >&2
     make_zip "$arch" "$build"

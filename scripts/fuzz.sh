@@ -28,7 +28,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/lib/knobs.sh"
-build=${BUILD_ROOT:-$root}/build-fuzz
+# The fuzz preset (CMakePresets.json) places its build under BUILD_ROOT.
+export BUILD_ROOT=${BUILD_ROOT:-$root}
+build=$BUILD_ROOT/build-fuzz
 parallel=${FUZZ_PARALLEL:-1}
 jobs=${JOBS:-$(nproc)}
 ((jobs > 8)) && jobs=8
@@ -53,8 +55,7 @@ if [[ $1 != all && ! " ${known[*]} " =~ " $1 " ]]; then
 fi
 
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is needed (apt-get install clang)" >&2; exit 1; }
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINTRO_FUZZ=ON \
-    -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF -DINTRO_WERROR="$(knob_werror 0)" >/dev/null
+cmake -S "$root" --preset fuzz -DINTRO_WERROR="$(knob_werror 0)" >/dev/null
 
 # name -> executable and the folders it starts from, as the build lists them.
 declare -A binary=() inputs=()
@@ -75,7 +76,7 @@ else
 fi
 names=()
 for t in "${targets[@]}"; do names+=("${t}_fuzzer"); done
-cmake --build "$build" -j "$jobs" --target "${names[@]}" >/dev/null
+(cd "$root" && cmake --build --preset fuzz -j "$jobs" --target "${names[@]}") >/dev/null
 
 work=$build/fuzz-work
 run_one() {

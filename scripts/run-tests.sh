@@ -23,7 +23,9 @@
 # the source root or under BUILD_ROOT=... JOBS sets the parallelism (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build_root=${BUILD_ROOT:-$root}
+# The presets (CMakePresets.json) place their build folders under BUILD_ROOT.
+export BUILD_ROOT=${BUILD_ROOT:-$root}
+build_root=$BUILD_ROOT
 jobs=${JOBS:-$(nproc)}
 stages=${STAGES:-release sanitize fuzz web windows}
 . "$root/scripts/lib/knobs.sh"
@@ -39,35 +41,29 @@ ctest_selection=("${CTEST_ARGS_COMBINED[@]}")
 
 "$root/scripts/setup.sh"
 
+# run_ctest PRESET: the test preset (its environment, time limit and what no test
+# picked means) with this run's parallelism and selection.
 run_ctest() {
-    local dir=$1
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 --no-tests=error \
-        "${ctest_selection[@]}"
+    (cd "$root" && ctest --preset "$1" -j "$jobs" "${ctest_selection[@]}")
 }
 
 for stage in $stages; do
     case $stage in
     release)
         echo "== Release build and tests" >&2
-        cmake -S "$root" -B "$build_root/build-tests" -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=ON \
-            -DINTRO_WERROR="$werror"
-        cmake --build "$build_root/build-tests" -j "$jobs"
-        run_ctest "$build_root/build-tests"
+        (cd "$root" && cmake --preset release -DINTRO_WERROR="$werror" &&
+            cmake --build --preset release -j "$jobs")
+        run_ctest release
         ;;
     sanitize)
         echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests" >&2
-        cmake -S "$root" -B "$build_root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DINTRO_TESTS=ON -DINTRO_SANITIZE=ON -DINTRO_BENCH=OFF -DINTRO_WERROR="$werror"
-        cmake --build "$build_root/build-sanitize" -j "$jobs"
-        # Every finding fails its test: UBSan stops at the first report (the build
-        # also compiles with -fno-sanitize-recover), ASan aborts, and leaks count.
-        # The intro binary itself runs with leak detection off (tests/e2e/lib.sh):
-        # it keeps its long-lived objects until the process ends, by design.
-        # tests/lsan.supp lists the few allocations kept on purpose elsewhere.
-        ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1" \
-        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" \
-        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-            run_ctest "$build_root/build-sanitize"
+        (cd "$root" && cmake --preset sanitize -DINTRO_WERROR="$werror" &&
+            cmake --build --preset sanitize -j "$jobs")
+        # The test preset gives the sanitizers' options: every finding fails its
+        # test. The intro binary itself runs with leak detection off
+        # (tests/e2e/lib.sh): it keeps its long-lived objects until the process
+        # ends, by design.
+        run_ctest sanitize
         ;;
     fuzz)
         # Every libFuzzer target (clang only) for a short while, one after the
@@ -96,8 +92,7 @@ for stage in $stages; do
         "$root/scripts/lib/web_test_node.sh" "$build_root/build-web/intro/node"
         # Every browser test is labelled e2e as well: CTEST_ARGS="-LE e2e" leaves
         # them all out, which is no error here.
-        ctest --test-dir "$build_root/build-web/intro" -j "$jobs" --output-on-failure --timeout 300 \
-            --no-tests=ignore "${ctest_selection[@]}"
+        run_ctest web
         ;;
     windows)
         # Installs its own tools (scripts/setup.sh windows, with the 32-bit Wine).
@@ -121,10 +116,9 @@ for stage in $stages; do
             WINEPREFIX=$unit_prefix wine cmd.exe /c exit </dev/null >/dev/null 2>&1) || true
         # A CTEST_ARGS that picks none of the Windows build's tests is no error here.
         status=0
-        for build in build-windows build-windows-i686; do
-            echo "== Windows tests of $build" >&2
-            ctest --test-dir "$build_root/$build" -j "$jobs" --output-on-failure --timeout 300 \
-                --no-tests=ignore "${ctest_selection[@]}" || status=$?
+        for arch in x86_64 i686; do
+            echo "== Windows tests of windows-$arch" >&2
+            run_ctest "windows-$arch" || status=$?
         done
         WINEPREFIX=$unit_prefix wineserver -k >/dev/null 2>&1 || true
         [ "$status" = 0 ] || exit "$status"

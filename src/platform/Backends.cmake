@@ -29,6 +29,19 @@
 #                               the backend's page, with nothing to install
 #
 # Adding a backend: a folder beside linux/ and one branch here, nothing else.
+# No backend named (INTRO_PLATFORM empty): the one for the system the
+# toolchain targets.
+set_property(CACHE INTRO_PLATFORM PROPERTY STRINGS linux windows web)
+if(INTRO_PLATFORM STREQUAL "")
+  if(EMSCRIPTEN)
+    set(INTRO_PLATFORM web)
+  elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    set(INTRO_PLATFORM windows)
+  else()
+    set(INTRO_PLATFORM linux)
+  endif()
+endif()
+
 set(INTRO_BUILDS_NATIVE_TOOLS OFF)
 set(INTRO_BACKEND_TESTS "")
 set(INTRO_RESOURCES_BY_WINDRES OFF)

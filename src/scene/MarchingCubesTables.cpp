@@ -3,6 +3,7 @@
 // the triangle table one case per line (row m = case index m).
 #include "MarchingCubes.h"
 
+// clang-format off
 // Bit e of entry m is set when case m cuts edge e.
 const int32_t edgeTable[256] = {
     0x000, 0x109, 0x203, 0x30a, 0x406, 0x50f, 0x605, 0x70c, 0x80c, 0x905, 0xa0f, 0xb06, 0xc0a, 0xd03, 0xe09, 0xf00,
@@ -282,3 +283,4 @@ const int32_t triTable[256][16] = {
     { 0,  3,  8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},  // 254
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},  // 255
 };
+// clang-format on

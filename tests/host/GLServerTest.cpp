@@ -8,22 +8,17 @@ using hostTest::findCall;
 // The shared fixture under this file's own name, so that a failure names the file.
 class GLServerLife : public hostTest::Host {};
 
-TEST_F(GLServerLife, ServerStartsWithTheWindowObjectsDefaults) {
-    EXPECT_EQ(server->getWidth(), 640);
-    EXPECT_EQ(server->getHeight(), 480);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->gls, server.get());
+// What a new window object does besides taking its initial values (which
+// GLWindowCreate.DefaultModeIs... checks where they count: in the window and the
+// pixel format it asks for): it keeps its owner, clears the owner's fullscreen
+// flag, and calls nothing of the system.
+TEST_F(GLServerLife, ANewWindowObjectClearsFullscreenAndCallsNothing) {
+    server->fullscreen = true;
+    callLog::clear();
+    GLWindow fresh(server.get());
+    EXPECT_EQ(fresh.gls, server.get());
     EXPECT_FALSE(server->fullscreen);
-    EXPECT_FALSE(window->done);
-    EXPECT_EQ(window->width, 640);
-    EXPECT_EQ(window->height, 480);
-    EXPECT_EQ(window->colorBits, 32);
-    EXPECT_EQ(window->depthBits, 16);
-    EXPECT_EQ(window->stencilBits, 0);
-    EXPECT_EQ(window->auxBuffers, 0);
-    EXPECT_STREQ(window->className, "check");
-    EXPECT_EQ(window->hwnd, nullptr);
-    // Creating the window object shows nothing and registers nothing.
+    EXPECT_FALSE(fresh.done);
     EXPECT_TRUE(callLog::calls().empty());
 }
 

@@ -183,10 +183,19 @@ Box allocationOf(GtkWidget* widget) {
     return {a.x, a.y, a.width, a.height};
 }
 
+// Without a display the cases skip, unless the runner says it gave them one
+// (TEST_DISPLAY_PROVIDED=1, as dialog_gtk_backend.sh does): then a display
+// GTK cannot open is a broken set-up, and every case fails on it instead of
+// passing with nothing run.
 class DialogGtk : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!gtkSessionReady()) GTEST_SKIP() << "no display";
+        if (gtkSessionReady()) return;
+        const char* provided = std::getenv("TEST_DISPLAY_PROVIDED");
+        if (provided && std::string(provided) == "1") {
+            FAIL() << "the runner provided a display, but GTK could not open it";
+        }
+        GTEST_SKIP() << "no display";
     }
 };
 

@@ -1,6 +1,6 @@
-// The Linux player (libxmp and SDL 2 audio) through Soundminifmod: SDL's dummy
-// driver for the life cycle, a missing driver for "no device", and the disk
-// driver to record what the module really sounds like.
+// The Linux player (libxmp and SDL 2 audio) through Soundminifmod: the player
+// contract (PlayerContract.h) with SDL's dummy driver and a missing one, broken
+// modules, and the disk driver to record what the module really sounds like.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "PlayerContract.h"
 #include "SoundResources.h"
 #include "Soundminifmod.h"
 
@@ -35,37 +36,6 @@ class RealPlayer : public testing::Test {
 protected:
     void SetUp() override { setSound(kModuleId, soundTest::realModule()); }
 };
-
-TEST_F(RealPlayer, PlaysStopsRestartsAndClosesWithTheDummyDriver) {
-    useDriver("dummy");
-    Soundminifmod sound;
-    ASSERT_TRUE(sound.init(kRate, 4, 0));
-    ASSERT_TRUE(sound.loadResource(0, 184));
-    EXPECT_TRUE(sound.play());
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_TRUE(sound.stop());
-    EXPECT_TRUE(sound.stop());  // stopping twice is harmless
-    EXPECT_TRUE(sound.play());
-    EXPECT_TRUE(sound.play());  // a start while playing starts over
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    sound.close();  // while playing: ends the mixing and closes
-    // The output can be opened again, and the module is still loaded.
-    ASSERT_TRUE(sound.init(kRate, 4, 0));
-    EXPECT_TRUE(sound.play());
-    EXPECT_TRUE(sound.stop());
-    sound.close();
-    sound.close();  // closing twice is harmless
-}
-
-TEST_F(RealPlayer, WithoutAnAudioDeviceTheMusicStaysSilentAndNothingFaults) {
-    useDriver("no-such-driver");
-    Soundminifmod sound;
-    EXPECT_FALSE(sound.init(kRate, 4, 0));
-    ASSERT_TRUE(sound.loadResource(0, 184));
-    EXPECT_FALSE(sound.play());
-    EXPECT_TRUE(sound.stop());
-    sound.close();
-}
 
 TEST_F(RealPlayer, TruncatedAndCorruptModulesFailToLoad) {
     useDriver("dummy");
@@ -238,3 +208,22 @@ TEST_F(RealPlayer, AStartRewindsToTheFirstOrder) {
 }
 
 }  // namespace
+
+// The player contract: SDL's dummy driver as the device, a driver that does not
+// exist as none.
+struct SdlPlayer {
+    static void useDevice() {
+        setSound(kModuleId, soundTest::realModule());
+        useDriver("dummy");
+    }
+    static void useNoDevice() {
+        setSound(kModuleId, soundTest::realModule());
+        useDriver("no-such-driver");
+    }
+};
+
+// The suites are instantiated where they are declared.
+namespace playerContract {
+INSTANTIATE_TYPED_TEST_SUITE_P(Sdl, PlayerWithDevice, SdlPlayer);
+INSTANTIATE_TYPED_TEST_SUITE_P(Sdl, PlayerWithoutDevice, SdlPlayer);
+}  // namespace playerContract

@@ -1,6 +1,7 @@
 // The module player's Windows backend (libxmp and the wave-out device) through
-// Soundminifmod, under Wine. Wine's sound goes to ALSA, and ctest gives each group
-// of tests its own HOME: WaveOutNoDevice.* one without any ALSA device, the others
+// Soundminifmod, under Wine: the player contract (PlayerContract.h) and the
+// wave-out side's own cases. Wine's sound goes to ALSA, and ctest gives each group
+// of tests its own HOME: WaveOutNoDevice* one without any ALSA device, the others
 // one whose .asoundrc makes the default device a file (INTRO_CAPTURE_FILE).
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "PlayerContract.h"
 #include "Resource.h"
 #include "Soundminifmod.h"
 #include "modplayer.h"
@@ -57,36 +59,6 @@ size_t firstSound(const std::vector<int16_t>& samples) {
     size_t i = 0;
     while (i < samples.size() && samples[i] == 0) ++i;
     return i & ~size_t{1};  // the frame's first sample
-}
-
-TEST(WaveOutNoDevice, InitFailsTheModuleStillLoadsAndNothingPlaysOrFaults) {
-    Soundminifmod sound;
-    EXPECT_FALSE(sound.init(kRate, 4, 0));
-    ASSERT_TRUE(sound.loadResource(0, 184));
-    EXPECT_FALSE(sound.play());
-    EXPECT_TRUE(sound.stop());
-    sound.close();
-    sound.close();
-}
-
-TEST(WaveOutDevice, PlaysStopsRestartsAndCloses) {
-    Soundminifmod sound;
-    ASSERT_TRUE(sound.init(kRate, 4, 0));
-    ASSERT_TRUE(sound.loadResource(0, 184));
-    EXPECT_TRUE(sound.play());
-    sleepMs(150);
-    EXPECT_TRUE(sound.stop());
-    EXPECT_TRUE(sound.stop());  // stopping twice is harmless
-    EXPECT_TRUE(sound.play());
-    EXPECT_TRUE(sound.play());  // a start while playing starts over
-    sleepMs(50);
-    sound.close();  // while playing: ends the mixing and closes
-    // The output opens again, and the module is still loaded.
-    ASSERT_TRUE(sound.init(kRate, 4, 0));
-    EXPECT_TRUE(sound.play());
-    EXPECT_TRUE(sound.stop());
-    sound.close();
-    sound.close();  // closing twice is harmless
 }
 
 TEST(WaveOutDevice, StopReturnsAfterTheMixerHasLeftSoTheSongCanGoAtOnce) {
@@ -187,3 +159,16 @@ TEST(WaveOutDevice, TheDeviceGetsLibxmpsRenderingFromTheFirstFrameOn) {
 }
 
 }  // namespace
+
+// The player contract. The device (or none) is the HOME that ctest gives each
+// group; the module is the program's own resource.
+struct WaveOutPlayer {
+    static void useDevice() {}
+    static void useNoDevice() {}
+};
+
+// The suites are instantiated where they are declared.
+namespace playerContract {
+INSTANTIATE_TYPED_TEST_SUITE_P(WaveOutDevice, PlayerWithDevice, WaveOutPlayer);
+INSTANTIATE_TYPED_TEST_SUITE_P(WaveOutNoDevice, PlayerWithoutDevice, WaveOutPlayer);
+}  // namespace playerContract

@@ -2,7 +2,7 @@
 # apart. The middle of the window, where the metaballs turn, changes from shot to
 # shot; a strip at the left edge, where only the left background picture shows, does
 # not. Escape then ends the run with exit code 0. The shots stay in E2E_OUT.
-. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_require compare
 e2e_start_x 800x600

@@ -1,7 +1,7 @@
 # The real intro's scene in a 640 x 480 window: both background pictures fill the
 # width between black bands above and below; about 9.5 s in, the first text line
 # shows. Screenshots at 3 s and 9.5 s stay in E2E_OUT for looking at.
-. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 e2e_start_x 800x600
 
