@@ -8,9 +8,9 @@
 # BUILD_DIR defaults to build-bench in the source tree. Environment:
 #   JOBS         build parallelism (default 8)
 #   OUT          the report file (default bench/README.md)
-#   CODEC_DIR    PNG pictures for the codec table (default: codec_rd's own, the
-#                Kodak set beside the source tree; without pictures the report
-#                says that the table is missing)
+#   CODEC_DIR    PNG pictures for the codec table (default: the folder that the
+#                build's INTRO_CODEC_RD_IMAGES names; without one codec_rd skips
+#                its pictures and the report says so)
 #   STARTUP_RUNS runs of the start-up measurement (default 7)
 #   WEB_DIST     the web build to measure in headless Chromium (default dist/web,
 #                from scripts/build-web.sh; without it the report says so)
@@ -280,5 +280,9 @@ printf '\n### Codec table: wko beside baseline JPEG and JPEG 2000\n\n%s\n' "$(cm
 printf '\nThe best stream of each codec within a byte budget of 0.25, 0.5 and 1 bits per\n'
 printf 'pixel, for each picture at full size and as a 256 × 256 version; PSNR in dB.\n'
 fence codec
+# A measurement that one run cannot repeat (it needs the encoder before the change),
+# kept as it was recorded.
+printf '\n'
+cat "$root/bench/codec_rd/rounding_before_after.md"
 } >"$out"
 log "wrote $out"

@@ -1,13 +1,16 @@
 // Rate-distortion table of the wko encoder beside baseline JPEG and JPEG 2000.
 //
-//   codec_rd [--quick] [DIRECTORY]
+//   codec_rd [--quick] [--codec NAME] [DIRECTORY]
 //
-// For every PNG in DIRECTORY (default: the shared Kodak test images), at full size
+// For every PNG in DIRECTORY (default: the folder the build's INTRO_CODEC_RD_IMAGES
+// names; when that is empty or missing, the picture cases are skipped with a message
+// and the exit status is 0), at full size
 // and as a 256 x 256 version (halved by 2 x 2 averages, then the centre cut out),
 // and for 0.25, 0.5 and 1.0 bits per pixel, each codec makes the best stream that
 // fits the byte budget; the table gives its bytes, bits per pixel and PSNR over R,
 // G and B and over Y. The means close the table, then the median encode and decode
-// times of wko at 0.5 bits per pixel. --quick takes only the 256 x 256 versions.
+// times of wko at 0.5 bits per pixel. --quick takes only the 256 x 256 versions;
+// --codec wko (or jpeg, jpeg2000) runs that codec alone.
 #include "PeerCodecs.h"
 #include "PictureCompare.h"
 #include "PngFile.h"
@@ -24,7 +27,7 @@
 #include <vector>
 
 #ifndef CODEC_RD_IMAGES
-#define CODEC_RD_IMAGES "."
+#define CODEC_RD_IMAGES ""
 #endif
 
 namespace {
@@ -77,13 +80,39 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string directory = CODEC_RD_IMAGES;
+    std::string directory;
     bool quick = false;
+    std::vector<const char*> codecs = {"wko", "jpeg", "jpeg2000"};
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--quick") == 0)
+        if (std::strcmp(argv[i], "--quick") == 0) {
             quick = true;
-        else
+        } else if (std::strcmp(argv[i], "--codec") == 0 && i + 1 < argc) {
+            const char* name = argv[++i];
+            const auto known = std::find_if(codecs.begin(), codecs.end(), [&](const char* c) {
+                return std::strcmp(c, name) == 0;
+            });
+            if (known == codecs.end()) {
+                std::fprintf(stderr, "codec_rd: --codec takes wko, jpeg or jpeg2000, not '%s'\n",
+                             name);
+                return 2;
+            }
+            codecs = {*known};
+        } else {
             directory = argv[i];
+        }
+    }
+    if (directory.empty()) {
+        // The configured folder: its absence skips the picture cases, it is no failure.
+        directory = CODEC_RD_IMAGES;
+        DIR* dir = directory.empty() ? nullptr : opendir(directory.c_str());
+        if (dir == nullptr) {
+            std::printf("codec_rd: picture cases skipped: %s; configure with "
+                        "-DINTRO_CODEC_RD_IMAGES=FOLDER or pass a folder of PNG photographs\n",
+                        directory.empty() ? "INTRO_CODEC_RD_IMAGES is empty"
+                                          : ("no folder " + directory).c_str());
+            return 0;
+        }
+        closedir(dir);
     }
     std::vector<std::string> files;
     if (DIR* dir = opendir(directory.c_str())) {
@@ -100,7 +129,6 @@ int main(int argc, char** argv) {
     }
 
     const double rates[] = {0.25, 0.5, 1.0};
-    const char* codecs[] = {"wko", "jpeg", "jpeg2000"};
     std::map<std::string, Mean> means;  // key: size|rate|codec
     std::vector<double> encodeTimes, decodeTimes;
 

@@ -3,7 +3,9 @@
 // A picture that reads is also encoded losslessly and decoded again when it is
 // small (the encoder's cost grows with the plane, and its paths do not), and must
 // come back pixel for pixel: this catches a reader that reports a size or channel
-// count its samples do not have.
+// count its samples do not have. Then it is encoded lossily, within a byte budget
+// or at a quality that the input's size picks (the rate control and the lowering
+// of values), and must fit the budget and decode to a picture of its shape.
 #include "MemoryFile.h"
 #include "PngChunkCrc.h"
 #include "PngFile.h"
@@ -49,5 +51,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < row; ++i)
             if (image->pixels[size_t(picture.height - 1 - y) * row + i] != picture.samples[size_t(y) * row + i])
                 __builtin_trap();
+
+    wkoenc::EncoderSettings lossy;
+    const int64_t losslessBytes = int64_t(stream.size());
+    if (size % 2 == 0)
+        lossy.maxBytes = 1 + losslessBytes * int64_t(1 + size / 2 % 8) / 12;
+    else
+        lossy.quality = double(size / 2 % 101);
+    std::vector<uint8_t> lossyStream;
+    if (!wkoenc::encodePicture(picture, lossy, &lossyStream, &error)) {
+        // Only a budget below the smallest stream may be refused.
+        if (lossy.maxBytes == 0 || error.find("cannot be coded in") != 0) __builtin_trap();
+        return 0;
+    }
+    if (lossy.maxBytes > 0 && int64_t(lossyStream.size()) > lossy.maxBytes) __builtin_trap();
+    std::unique_ptr<Image> lossyImage(
+        decodeWko(lossyStream.data(), static_cast<int32_t>(lossyStream.size()), false));
+    if (!lossyImage || lossyImage->width != picture.width || lossyImage->height != picture.height)
+        __builtin_trap();
     return 0;
 }

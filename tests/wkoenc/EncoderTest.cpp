@@ -160,6 +160,54 @@ TEST(Encoder, ByteBudgetIsKeptAndSpent) {
     }
 }
 
+TEST(Encoder, EveryBudgetIsMetDecodesAndLoweringNeverLoses) {
+    struct Case {
+        int32_t width, height, channels;
+    };
+    const Case cases[] = {{1, 1, 1},   {7, 5, 3},    {33, 17, 1},
+                          {64, 48, 3}, {100, 60, 3}, {90, 130, 1}};
+    for (const Case& c : cases) {
+        const Picture picture = wkoencTest::testPicture(c.width, c.height, c.channels, 5, 10);
+        EncoderSettings fine;
+        fine.quality = 95;
+        const int64_t size = int64_t(encode(picture, fine).size());
+        for (int64_t part : {size / 16, size / 6, size / 3, size * 2 / 3, size, size * 3}) {
+            const int64_t budget = std::max<int64_t>(part, 1);  // 0 would mean no budget
+            SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.channels
+                                            << ", budget " << budget);
+            EncoderSettings settings;
+            settings.maxBytes = budget;
+            std::vector<uint8_t> stream;
+            std::string error;
+            if (!wkoenc::encodePicture(picture, settings, &stream, &error)) {
+                // Only a budget below the all-zero stream may be refused.
+                EXPECT_NE(error.find("cannot be coded in"), std::string::npos) << error;
+                EXPECT_LT(budget, 16);
+                continue;
+            }
+            EXPECT_LE(int64_t(stream.size()), budget);
+            const double psnr = wkoenc::psnr(picture, decode(stream));
+            settings.lowerValues = false;
+            const std::vector<uint8_t> plain = encode(picture, settings);
+            EXPECT_LE(int64_t(plain.size()), budget);
+            EXPECT_GE(psnr, wkoenc::psnr(picture, decode(plain)) - 1e-9);
+        }
+    }
+}
+
+TEST(Encoder, SameInputGivesTheSameBytesEveryTime) {
+    const Picture first = wkoencTest::testPicture(96, 80, 3, 7, 9);
+    const Picture other = wkoencTest::testPicture(50, 70, 1, 8, 4);
+    EncoderSettings byBudget, byQuality;
+    byBudget.maxBytes = 1500;
+    byQuality.quality = 60;
+    for (const EncoderSettings& settings : {byBudget, byQuality}) {
+        const std::vector<uint8_t> once = encode(first, settings);
+        encode(other, settings);  // nothing carries over from one picture to the next
+        EXPECT_EQ(encode(first, settings), once);
+    }
+}
+
 TEST(Encoder, RefusesWhatTheFormatOrTheDecoderCannotHold) {
     struct Case {
         const char* name;

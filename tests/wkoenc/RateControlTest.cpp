@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,52 +17,50 @@ using wkoencTest::ByteSink;
 
 using wkoenc::GroupCoding;
 
-// Coefficients like those of one detail band: mostly small, some large.
-std::vector<int16_t> bandLike(int32_t count, uint32_t seed, int32_t scale) {
-    std::vector<int16_t> v(count);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t h = wkoencTest::hash32(uint32_t(i) * 747796405U + seed);
-        const double u = (h % 100000 + 0.5) / 100000.0;
-        const double magnitude = -std::log(u) * scale;  // exponential magnitudes
-        v[i] = int16_t((h >> 20) & 1 ? magnitude : -magnitude);
-    }
-    return v;
-}
-
-
 TEST(RateControl, HullPointsAreWhatTheDecoderGetsBackForTheirBits) {
     const int32_t count = 3000;
-    const std::vector<int16_t> coefficients = bandLike(count, 11, 9);
+    const std::vector<int16_t> coefficients = wkoencTest::bandLike(count, 11, 9);
     std::vector<float> weights(count);
     for (int32_t i = 0; i < count; ++i) weights[i] = 0.5f + float(i % 3);
-    const std::vector<GroupCoding> hull = wkoenc::groupCodings(coefficients.data(), weights.data(), count);
-    ASSERT_GE(hull.size(), 4u);
-    EXPECT_EQ(hull.front().passes, 0);
-    EXPECT_EQ(hull.front().bits, 4);
-    EXPECT_EQ(hull.back().distortion, 0.0);  // exponent 0 keeps everything
-    for (size_t i = 0; i < hull.size(); ++i) {
-        const GroupCoding& c = hull[i];
-        if (i > 0) {
-            EXPECT_GT(c.bits, hull[i - 1].bits);
-            EXPECT_LT(c.distortion, hull[i - 1].distortion);
-        }
-        std::vector<int16_t> quantised(count, 0);
-        if (c.passes > 0)
-            wkoenc::quantise(coefficients.data(), count, c.exponent, c.zeroBin, quantised.data());
-        ByteSink sink;
-        ASSERT_TRUE(wkoenc::encodeGroup(quantised.data(), count, c.passes, c.exponent, sink));
-        EXPECT_EQ(sink.total, c.bits);
+    const std::vector<GroupCoding> plain =
+        wkoenc::groupCodings(coefficients.data(), weights.data(), count);
+    // With lowered values at the slope of the hull's middle edge.
+    const size_t middle = plain.size() / 2;
+    const double slope = (plain[middle - 1].distortion - plain[middle].distortion) /
+                         double(plain[middle].bits - plain[middle - 1].bits);
+    const std::vector<GroupCoding> lowered = wkoenc::withLoweredValues(
+        plain, coefficients.data(), weights.data(), count, {slope, slope / 2});
+    ASSERT_TRUE(std::any_of(lowered.begin(), lowered.end(),
+                            [](const GroupCoding& c) { return c.loweringSlope > 0; }));
+    for (const std::vector<GroupCoding>* hull : {&plain, &lowered}) {
+        SCOPED_TRACE(hull == &plain ? "plain" : "lowered");
+        ASSERT_GE(hull->size(), 4u);
+        EXPECT_EQ(hull->front().passes, 0);
+        EXPECT_EQ(hull->front().bits, 4);
+        EXPECT_EQ(hull->back().distortion, 0.0);  // exponent 0 keeps everything
+        for (size_t i = 0; i < hull->size(); ++i) {
+            const GroupCoding& c = (*hull)[i];
+            if (i > 0) {
+                EXPECT_GT(c.bits, (*hull)[i - 1].bits);
+                EXPECT_LT(c.distortion, (*hull)[i - 1].distortion);
+            }
+            std::vector<int16_t> values(count);
+            wkoenc::codingValues(coefficients.data(), weights.data(), count, c, values.data());
+            ByteSink sink;
+            ASSERT_TRUE(wkoenc::encodeGroup(values.data(), count, c.passes, c.exponent, sink));
+            EXPECT_EQ(sink.total, c.bits);
 
-        std::vector<int16_t> decoded(count);
-        BitStream* stream = openBitStream(sink.bytes.data(), "rm", sink.total);
-        decodeGroup(decoded.data(), count, 0, stream);
-        closeBitStream(stream, nullptr);
-        double distortion = 0;
-        for (int32_t j = 0; j < count; ++j) {
-            const double e = double(coefficients[j]) - decoded[j];
-            distortion += weights[j] * e * e;
+            std::vector<int16_t> decoded(count);
+            BitStream* stream = openBitStream(sink.bytes.data(), "rm", sink.total);
+            decodeGroup(decoded.data(), count, 0, stream);
+            closeBitStream(stream, nullptr);
+            double distortion = 0;
+            for (int32_t j = 0; j < count; ++j) {
+                const double e = double(coefficients[j]) - decoded[j];
+                distortion += weights[j] * e * e;
+            }
+            EXPECT_NEAR(distortion, c.distortion, 1e-6 * (1 + distortion)) << "point " << i;
         }
-        EXPECT_NEAR(distortion, c.distortion, 1e-6 * (1 + distortion)) << "point " << i;
     }
 }
 
@@ -69,7 +68,7 @@ TEST(RateControl, BudgetChoiceFitsIsSaturatedAndBeatsEverySlopeThatFits) {
     std::vector<std::vector<GroupCoding>> hulls;
     for (uint32_t g = 0; g < 6; ++g) {
         const int32_t count = 500 << (g % 3);
-        const std::vector<int16_t> c = bandLike(count, g, 2 + 6 * int32_t(g));
+        const std::vector<int16_t> c = wkoencTest::bandLike(count, g, 2 + 6 * int32_t(g));
         const std::vector<float> weights(count, 1.0f + float(g));
         hulls.push_back(wkoenc::groupCodings(c.data(), weights.data(), count));
     }

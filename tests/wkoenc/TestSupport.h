@@ -1,6 +1,7 @@
 // Helpers of the encoder tests: deterministic pictures (smooth shading with a few
 // hard edges and some grain, like a small photograph, so that every band of the
-// transform has work to do) and a bit sink that keeps the bits as bytes.
+// transform has work to do), coefficients like a detail band's, and a bit sink that
+// keeps the bits as bytes.
 #pragma once
 
 #include "GroupEncoder.h"
@@ -19,6 +20,19 @@ inline uint32_t hash32(uint32_t x) {
     x *= 0x846ca68bU;
     x ^= x >> 16;
     return x;
+}
+
+// Coefficients like those of one detail band: mostly small, some large (magnitudes
+// exponentially distributed around `scale`), signs mixed.
+inline std::vector<int16_t> bandLike(int32_t count, uint32_t seed, double scale) {
+    std::vector<int16_t> v(count);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t h = hash32(uint32_t(i) * 747796405U + seed);
+        const double u = (h % 100000 + 0.5) / 100000.0;
+        const double magnitude = -std::log(u) * scale;
+        v[i] = int16_t((h >> 20) & 1 ? magnitude : -magnitude);
+    }
+    return v;
 }
 
 inline wkoenc::Picture testPicture(int32_t width, int32_t height, int32_t channels,

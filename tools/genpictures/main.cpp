@@ -3,9 +3,10 @@
 //   genpictures OUTPUT_DIRECTORY [--preview DIRECTORY]
 //
 // Writes background_left.png, background_right.png and environment.png (the
-// sources) and the .wko stream of each, 256 x 256, YCbCr, 4 groups (v = 11), then
-// decodes every stream again and prints its size and PSNR. With --preview the
-// decoded pictures are written there as PNG too. The output is the same on every
+// sources) and the .wko stream of each, 256 x 256, YCbCr, 4 groups (v = 11), each
+// the best within its fixed byte size, then decodes every stream again and prints
+// its size and PSNR. With --preview the decoded pictures are written there as PNG
+// too. The output is the same on every
 // run on the same platform.
 #include "OutputFile.h"
 #include "PictureCompare.h"
@@ -40,7 +41,7 @@ constexpr int kSupersampling = 4;
 struct Output {
     const char* name;
     wkoenc::Picture picture;
-    double quality;
+    int64_t maxBytes;  // the best stream within this size
 };
 
 bool writeAll(const std::string& directory, const std::string& preview, const Output& out) {
@@ -52,7 +53,7 @@ bool writeAll(const std::string& directory, const std::string& preview, const Ou
     }
     wkoenc::EncoderSettings settings;
     settings.groups = kGroups;
-    settings.quality = out.quality;
+    settings.maxBytes = out.maxBytes;
     std::vector<uint8_t> stream;
     if (!wkoenc::encodePicture(out.picture, settings, &stream, &error)) {
         tools::report(kTool, out.name, error);
@@ -104,11 +105,13 @@ int main(int argc, char** argv) {
     if (directory.empty()) return tools::usageError(kTool, "needs an output directory");
     tools::installStopHandler();
     const wkoenc::Picture panorama = genpictures::renderBackground(512, 256, kSupersampling);
+    // The sizes the pictures have long had in the intro (quality 75, 75 and 65 with
+    // plain rounding): a better encoder spends them on quality, not on fewer bytes.
     const Output outputs[] = {
-        {"background_left", genpictures::backgroundHalf(panorama, false), 75},
-        {"background_right", genpictures::backgroundHalf(panorama, true), 75},
+        {"background_left", genpictures::backgroundHalf(panorama, false), 4667},
+        {"background_right", genpictures::backgroundHalf(panorama, true), 6471},
         // The metaballs bend and shrink the map, which hides finer detail.
-        {"environment", genpictures::renderEnvironment(256, kSupersampling), 65},
+        {"environment", genpictures::renderEnvironment(256, kSupersampling), 7294},
     };
     for (const Output& out : outputs)
         if (!writeAll(directory, preview, out)) return tools::failureStatus();

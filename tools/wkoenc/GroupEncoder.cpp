@@ -24,8 +24,14 @@ int32_t passesNeeded(const int16_t* values, int32_t count) {
     return bitLength(largest);
 }
 
-bool encodeGroup(const int16_t* values, int32_t count, int32_t passes, int32_t exponent,
-                 BitSink& sink) {
+namespace {
+
+// The coder itself, for any sink with put(bits, count): the stream's BitSink, or the
+// counter of groupBits, which the compiler then inlines (the rate control counts far
+// more groups than it writes).
+template <class Sink>
+bool codeGroup(const int16_t* values, int32_t count, int32_t passes, int32_t exponent,
+               Sink& sink) {
     if (count <= 0 || values == nullptr || passes < 0 || passes > kMaxPasses || exponent < 0 ||
         exponent > 15)
         return false;
@@ -82,10 +88,15 @@ bool encodeGroup(const int16_t* values, int32_t count, int32_t passes, int32_t e
         }
         // Refinement: one bit for every position that was significant before this pass,
         // in position order; bit (passes - 1 - pass) of its magnitude.
-        const int32_t bit = passes - 1 - pass;
-        for (int32_t i = 0; i < count; ++i) {
-            if (firstPass[i] < pass)
-                sink.put(static_cast<uint32_t>((magnitudeOf(values[i]) >> bit) & 1), 1);
+        // A counter needs only their number: those not insignificant at the pass's start.
+        if constexpr (Sink::kCountsOnly) {
+            sink.put(0, int(count - remaining));
+        } else {
+            const int32_t bit = passes - 1 - pass;
+            for (int32_t i = 0; i < count; ++i) {
+                if (firstPass[i] < pass)
+                    sink.put(static_cast<uint32_t>((magnitudeOf(values[i]) >> bit) & 1), 1);
+            }
         }
         // Drop the positions that turned significant in this pass.
         int32_t kept = 0;
@@ -96,9 +107,30 @@ bool encodeGroup(const int16_t* values, int32_t count, int32_t passes, int32_t e
     return true;
 }
 
+struct InlineCounter {
+    static constexpr bool kCountsOnly = true;
+    void put(uint32_t, int count) { total += count; }
+    int64_t total = 0;
+};
+
+// Any BitSink, bit by bit.
+struct AnySink {
+    static constexpr bool kCountsOnly = false;
+    void put(uint32_t bits, int count) { sink.put(bits, count); }
+    BitSink& sink;
+};
+
+}  // namespace
+
+bool encodeGroup(const int16_t* values, int32_t count, int32_t passes, int32_t exponent,
+                 BitSink& sink) {
+    AnySink any{sink};
+    return codeGroup(values, count, passes, exponent, any);
+}
+
 int64_t groupBits(const int16_t* values, int32_t count, int32_t passes, int32_t exponent) {
-    BitCounter counter;
-    if (!encodeGroup(values, count, passes, exponent, counter)) return -1;
+    InlineCounter counter;
+    if (!codeGroup(values, count, passes, exponent, counter)) return -1;
     return counter.total;
 }
 

@@ -1,6 +1,7 @@
 #include "RateControl.h"
 
 #include "GroupEncoder.h"
+#include "RdoQuantiser.h"
 #include "WkoArithmetic.h"
 
 #include <algorithm>
@@ -17,12 +18,24 @@ constexpr int32_t kLargestSample = 32767;
 // the plain dead zone of one step; a narrower bin keeps more small coefficients, a
 // wider one drops more of them for fewer bits.
 constexpr int32_t kZeroBins[] = {3, 4, 5, 6, 8};
+// The zero bin that codings with lowered values start from as well.
+constexpr int32_t kNarrowZeroBin = 3;
+
+// The codings that get lowered values for a slope lambda: those that some slope
+// between lambda x kNearSlope and lambda / kNearSlope chooses (lowering moves a
+// coding's point by far less than the distance between hull points).
+constexpr double kNearSlope = 0.5;
 
 // Keeps the points that some slope lambda would choose: the lower convex hull in
 // (bits, distortion), bits increasing, distortion strictly decreasing.
 std::vector<GroupCoding> lowerHull(std::vector<GroupCoding> points) {
+    // A total order, so that equal points keep the same winner with every sort.
     std::sort(points.begin(), points.end(), [](const GroupCoding& a, const GroupCoding& b) {
-        return a.bits != b.bits ? a.bits < b.bits : a.distortion < b.distortion;
+        if (a.bits != b.bits) return a.bits < b.bits;
+        if (a.distortion != b.distortion) return a.distortion < b.distortion;
+        if (a.exponent != b.exponent) return a.exponent < b.exponent;
+        if (a.zeroBin != b.zeroBin) return a.zeroBin < b.zeroBin;
+        return a.loweringSlope < b.loweringSlope;
     });
     std::vector<GroupCoding> hull;
     for (const GroupCoding& p : points) {
@@ -40,6 +53,35 @@ std::vector<GroupCoding> lowerHull(std::vector<GroupCoding> points) {
         hull.push_back(p);
     }
     return hull;
+}
+
+// The weighted squared error that `values` (quantised with `exponent`) leave.
+double weightedError(const int16_t* coefficients, const float* weights, int32_t count,
+                     const int16_t* values, int32_t exponent) {
+    double distortion = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double error = coefficients[i] - reconstruct(values[i], exponent);
+        distortion += double(weights[i]) * error * error;
+    }
+    return distortion;
+}
+
+int64_t bitsForSlope(const std::vector<std::vector<GroupCoding>>& hulls, int64_t fixedBits,
+                     double lambda) {
+    const std::vector<int32_t> choice = chooseForSlope(hulls, lambda);
+    int64_t total = fixedBits;
+    for (size_t g = 0; g < hulls.size(); ++g) total += hulls[g][choice[g]].bits;
+    return total;
+}
+
+// Whether a slope between lambda x kNearSlope and lambda / kNearSlope chooses hull
+// point i (i > 0): point i is chosen for the slopes between those of its two edges.
+bool chosenNear(const std::vector<GroupCoding>& hull, size_t i, double lambda) {
+    const double gained = hull[i - 1].distortion - hull[i].distortion;
+    if (gained < kNearSlope * lambda * double(hull[i].bits - hull[i - 1].bits)) return false;
+    if (i + 1 == hull.size()) return true;
+    const double next = hull[i].distortion - hull[i + 1].distortion;
+    return next * kNearSlope <= lambda * double(hull[i + 1].bits - hull[i].bits);
 }
 
 }  // namespace
@@ -98,14 +140,77 @@ std::vector<GroupCoding> groupCodings(const int16_t* coefficients, const float* 
             coding.passes = passes;
             coding.zeroBin = zeroBin;
             coding.bits = groupBits(quantised.data(), count, passes, e);
-            for (int32_t i = 0; i < count; ++i) {
-                const double error = coefficients[i] - reconstruct(quantised[i], e);
-                coding.distortion += double(weights[i]) * error * error;
-            }
+            coding.distortion = weightedError(coefficients, weights, count, quantised.data(), e);
             points.push_back(coding);
         }
     }
     return lowerHull(std::move(points));
+}
+
+void codingValues(const int16_t* coefficients, const float* weights, int32_t count,
+                  const GroupCoding& coding, int16_t* out) {
+    if (coding.passes == 0) {
+        std::fill(out, out + count, int16_t{0});
+        return;
+    }
+    quantise(coefficients, count, coding.exponent, coding.zeroBin, out);
+    if (coding.loweringSlope > 0)
+        lowerWherePays(coefficients, weights, count, passesNeeded(out, count), coding.exponent,
+                       coding.loweringSlope, out);
+}
+
+std::vector<GroupCoding> withLoweredValues(const std::vector<GroupCoding>& hull,
+                                           const int16_t* coefficients, const float* weights,
+                                           int32_t count, const std::vector<double>& slopes) {
+    std::vector<GroupCoding> points = hull;
+    std::vector<int16_t> values(count);
+    // hull[0] is the all-zero coding, with nothing to lower.
+    for (size_t i = 1; i < hull.size(); ++i) {
+        const GroupCoding& plain = hull[i];
+        if (plain.loweringSlope > 0) continue;
+        for (double lambda : slopes) {
+            if (!(lambda > 0) || !chosenNear(hull, i, lambda)) continue;
+            // The coding's own zero bin, and the narrow one: the lowering then decides
+            // for each small value whether it is worth its bits.
+            const int32_t bins[] = {plain.zeroBin, kNarrowZeroBin};
+            const int32_t binCount = plain.exponent > 0 && plain.zeroBin != kNarrowZeroBin ? 2 : 1;
+            for (int32_t b = 0; b < binCount; ++b) {
+                GroupCoding lowered = plain;
+                lowered.zeroBin = bins[b];
+                lowered.loweringSlope = lambda;
+                codingValues(coefficients, weights, count, lowered, values.data());
+                lowered.passes = passesNeeded(values.data(), count);
+                if (lowered.passes == 0 || lowered.passes > kMaxPasses) continue;
+                lowered.bits = groupBits(values.data(), count, lowered.passes, lowered.exponent);
+                lowered.distortion =
+                    weightedError(coefficients, weights, count, values.data(), lowered.exponent);
+                points.push_back(lowered);
+            }
+        }
+    }
+    return lowerHull(std::move(points));
+}
+
+double slopeForBudget(const std::vector<std::vector<GroupCoding>>& hulls, int64_t fixedBits,
+                      int64_t budgetBits) {
+    if (bitsForSlope(hulls, fixedBits, 0) <= budgetBits) return 0;
+    // Bits fall as the slope grows: bracket the least slope that fits between
+    // powers of two, then halve the bracket.
+    double high = 1;
+    if (bitsForSlope(hulls, fixedBits, high) <= budgetBits) {
+        while (high > 1e-30 && bitsForSlope(hulls, fixedBits, high / 2) <= budgetBits) high /= 2;
+    } else {
+        while (high < 1e30 && bitsForSlope(hulls, fixedBits, high) > budgetBits) high *= 2;
+    }
+    double low = high / 2;
+    for (int i = 0; i < 40; ++i) {
+        const double middle = low + (high - low) / 2;
+        if (bitsForSlope(hulls, fixedBits, middle) > budgetBits)
+            low = middle;
+        else
+            high = middle;
+    }
+    return high;
 }
 
 std::vector<int32_t> chooseForSlope(const std::vector<std::vector<GroupCoding>>& hulls,

@@ -6,7 +6,9 @@
 // these points, and then picks one point per group for a common slope lambda: the
 // choice that minimises distortion + lambda x bits over the whole picture. For a size
 // budget, lambda is searched, and the bits left under the budget are spent on the
-// upgrades that buy the most distortion per bit.
+// upgrades that buy the most distortion per bit. Once lambda is known, the codings
+// near it are added again with values lowered where that pays at lambda
+// (withLoweredValues), and the choice is made on these hulls.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,9 @@ struct GroupCoding {
     int32_t zeroBin = 4;    // magnitudes below zeroBin / 4 steps quantise to 0 (e > 0)
     int64_t bits = 4;       // exact coded size
     double distortion = 0;  // weighted squared error left in the picture
+    // Above 0: after quantise(), values lowered where that pays at this slope
+    // (lowerWherePays); passes is then what the lowered values need.
+    double loweringSlope = 0;
 };
 
 // Quantises `count` coefficients with step 2^exponent: magnitudes below
@@ -41,6 +46,24 @@ int32_t reconstruct(int32_t quantised, int32_t exponent);
 // gain of coefficient i in the picture (channel weighting included).
 std::vector<GroupCoding> groupCodings(const int16_t* coefficients, const float* weights,
                                       int32_t count);
+
+// The values a coding codes: quantise() and, for a coding with a lowering slope,
+// lowerWherePays. `out` gets `count` values (all zero for passes 0).
+void codingValues(const int16_t* coefficients, const float* weights, int32_t count,
+                  const GroupCoding& coding, int16_t* out);
+
+// The hull with, for each of its codings, the same coding with values lowered where
+// that pays at `lambda` added, reduced to the lower convex hull again. Near lambda the
+// lowered codings take the place of the plain ones.
+std::vector<GroupCoding> withLoweredValues(const std::vector<GroupCoding>& hull,
+                                           const int16_t* coefficients, const float* weights,
+                                           int32_t count, const std::vector<double>& slopes);
+
+// The least slope whose choice (chooseForSlope) fits fixedBits + the groups' bits
+// within budgetBits: the slope that the budget sets. 0 when every group's largest
+// coding fits.
+double slopeForBudget(const std::vector<std::vector<GroupCoding>>& hulls, int64_t fixedBits,
+                      int64_t budgetBits);
 
 // The choice for one lambda: index into each group's hull.
 std::vector<int32_t> chooseForSlope(const std::vector<std::vector<GroupCoding>>& hulls,

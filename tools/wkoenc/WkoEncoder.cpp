@@ -128,16 +128,21 @@ bool encodePicture(const Picture& picture, const EncoderSettings& settings,
     const bool ycbcr = settings.ycbcr && C == 3;
     const auto sequences = transformedSequences(picture, ycbcr, layout);
 
+    // The squared-error weights of one group's coefficients in channel c.
+    std::vector<float> weights;
+    auto weighGroup = [&](int32_t g, int32_t c) {
+        const int64_t start = layout.groupStart(g), count = layout.groupCount(g);
+        const double scale = channelWeight(ycbcr, c);
+        weights.resize(count);
+        for (int64_t i = 0; i < count; ++i) weights[i] = float(layout.weight[start + i] * scale);
+    };
+
     // One hull per coded group, in stream order.
     std::vector<std::vector<GroupCoding>> hulls;
-    std::vector<float> weights;
     for (int32_t g = 0; g < layout.groups; ++g) {
         const int64_t start = layout.groupStart(g), count = layout.groupCount(g);
         for (int32_t c = 0; c < C; ++c) {
-            const double scale = channelWeight(ycbcr, c);
-            weights.resize(count);
-            for (int64_t i = 0; i < count; ++i)
-                weights[i] = float(layout.weight[start + i] * scale);
+            weighGroup(g, c);
             hulls.push_back(groupCodings(sequences[c].data() + start, weights.data(),
                                          int32_t(count)));
         }
@@ -145,19 +150,41 @@ bool encodePicture(const Picture& picture, const EncoderSettings& settings,
 
     BitCounter header;
     writeHeader(header, ycbcr ? 1 : 0, layout, C);
-    std::vector<int32_t> choice;
-    if (settings.maxBytes > 0) {
-        if (!chooseForBudget(hulls, header.total, settings.maxBytes * 8, &choice)) {
-            int64_t least = header.total;
-            for (const auto& hull : hulls) least += hull[0].bits;
-            *error = "cannot be coded in " + std::to_string(settings.maxBytes) +
-                     " bytes; the smallest stream for it takes " +
-                     std::to_string((least + 7) / 8) + " bytes";
-            return false;
-        }
-    } else {
-        choice = chooseForSlope(hulls, qualitySlope(settings.quality));
+    const int64_t budgetBits = settings.maxBytes * 8;
+    int64_t least = header.total;
+    for (const auto& hull : hulls) least += hull[0].bits;
+    if (settings.maxBytes > 0 && least > budgetBits) {
+        *error = "cannot be coded in " + std::to_string(settings.maxBytes) +
+                 " bytes; the smallest stream for it takes " + std::to_string((least + 7) / 8) +
+                 " bytes";
+        return false;
     }
+
+    // The slope that the quality or the budget sets, and at it the codings with
+    // values lowered where that pays.
+    double lambda = settings.maxBytes > 0 ? slopeForBudget(hulls, header.total, budgetBits)
+                                          : qualitySlope(settings.quality);
+    if (lambda > 0 && settings.lowerValues) {
+        // Under a budget, lowering at half the slope too: the bits it frees let the
+        // budget's slope fall.
+        const std::vector<double> slopes =
+            settings.maxBytes > 0 ? std::vector<double>{lambda, lambda / 2}
+                                  : std::vector<double>{lambda};
+        for (int32_t g = 0; g < layout.groups; ++g) {
+            const int64_t start = layout.groupStart(g), count = layout.groupCount(g);
+            for (int32_t c = 0; c < C; ++c) {
+                weighGroup(g, c);
+                const size_t i = size_t(g) * C + c;
+                hulls[i] = withLoweredValues(hulls[i], sequences[c].data() + start,
+                                             weights.data(), int32_t(count), slopes);
+            }
+        }
+    }
+    std::vector<int32_t> choice;
+    if (settings.maxBytes > 0)
+        chooseForBudget(hulls, header.total, budgetBits, &choice);
+    else
+        choice = chooseForSlope(hulls, lambda);
 
     int64_t totalBits = header.total;
     for (size_t i = 0; i < hulls.size(); ++i) totalBits += hulls[i][choice[i]].bits;
@@ -188,10 +215,10 @@ bool encodePicture(const Picture& picture, const EncoderSettings& settings,
         const int64_t start = layout.groupStart(g), count = layout.groupCount(g);
         for (int32_t c = 0; c < C; ++c) {
             const GroupCoding& coding = hulls[size_t(g) * C + c][choice[size_t(g) * C + c]];
-            quantised.assign(count, 0);
-            if (coding.passes > 0)
-                quantise(sequences[c].data() + start, int32_t(count), coding.exponent,
-                         coding.zeroBin, quantised.data());
+            quantised.resize(count);
+            weighGroup(g, c);
+            codingValues(sequences[c].data() + start, weights.data(), int32_t(count), coding,
+                         quantised.data());
             encodeGroup(quantised.data(), int32_t(count), coding.passes, coding.exponent, sink);
             if (report != nullptr)
                 report->coded.push_back(

@@ -6,7 +6,9 @@
 // without detail beyond the picture (Padding.h), the forward 5/3 transform, the
 // coefficient sequence in the decoder's order cut into groups, and per group the
 // rate-distortion choice of quantiser exponent, number of passes and zero bin
-// (RateControl.h). Single-threaded; nothing is shared between calls.
+// (RateControl.h), with values lowered where that pays at the slope that the
+// quality or the byte budget sets (RdoQuantiser.h). Single-threaded; nothing is
+// shared between calls; the same input gives the same bytes.
 #pragma once
 
 #include "PngFile.h"
@@ -27,6 +29,9 @@ struct EncoderSettings {
     int64_t maxBytes = 0;
     // Otherwise: quality 0 to 100 (see qualitySlope); 100 keeps every coefficient.
     double quality = 75;
+    // Lower quantised values where the bits saved outweigh the error
+    // (RdoQuantiser.h); off, every value is its coefficient's nearest.
+    bool lowerValues = true;
 };
 
 // What the encoder chose for one coded group.
