@@ -38,7 +38,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DINTRO_SANITIZE=OFF -DI
     -DINTRO_BENCH=ON >"$work/configure.log"
 cmake --build "$build" -j "$jobs" --target intro wkoenc wkodec frame_bench startup_probe \
     metaballs_bench metaballs_osmesa_bench wko_decode_bench codec_rd drawing_bench \
-    drawing_osmesa_bench music_bench video_bench swap_rate_probe >"$work/build.log"
+    drawing_osmesa_bench music_bench video_bench swap_rate_probe capture >"$work/build.log"
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 gbench=(--benchmark_repetitions=7 --benchmark_report_aggregates_only=true)
@@ -68,6 +68,9 @@ try() {
     fi
 }
 value() { awk -v k="$2" '$1 == k { print $2; exit }' "$work/$1.txt"; }   # "key value" lines
+# tool SIZE CPUS COLUMN: a figure of the whole-tool table (tool_vs_ffmpeg.sh).
+tool() { awk -v s="$1" -v c="$2" -v k="$3" 'NR == 1 { for (i = 1; i <= NF; ++i) col[$i] = i }
+    $1 == s && $2 == c { print $col[k]; exit }' "$work/video_tool.txt"; }
 median_of() { awk -v n="$2/real_time_median" -v m="$2_median" '$1 == n || $1 == m { print $2, $3; exit }' "$work/$1.txt"; }
 
 run frame640 "$build/bench/frame/frame_bench" --size 640x480
@@ -84,8 +87,9 @@ run drawing "$build/bench/drawing/drawing_bench" "${gbench[@]}"
 run drawing_osmesa "$build/bench/drawing/drawing_osmesa_bench" "${gbench[@]}"
 run music "$build/bench/music/music_bench" "${gbench[@]}"
 run embed "$root/bench/resources/embed_time.sh" 3
-run video640 "$build/bench/video/video_bench" --size 640x480 --frames 240 --reps 5
-run video1080 "$build/bench/video/video_bench" --size 1920x1080 --frames 120 --reps 5
+run video640 "$build/bench/video/video_bench" --size 640x480 --frames 600 --reps 5
+run video1080 "$build/bench/video/video_bench" --size 1920x1080 --frames 600 --reps 5
+run video_tool "$root/bench/video/tool_vs_ffmpeg.sh" "$build/tools/capture/capture" 3
 if [ -n "${CODEC_DIR:-}" ]; then
     try codec "$build/bench/codec_rd/codec_rd" "$CODEC_DIR"
 else
@@ -172,6 +176,8 @@ Date: $(date -u '+%Y-%m-%d %H:%M UTC'); source: $(git -C "$root" log -1 --format
 | decode picture 190 (environment.wko) | $(decode_ms environment) ms (OpenJPEG: $(opj_ms environment) ms) | | $(cmd decode_environment) |
 | video export, 1920 × 1080 at 60 fps: render / encode / both as the tool runs them | $(value video1080 render_fps) / $(value video1080 encode_fps) / $(value video1080 export_fps) frames per second | | $(cmd video1080) |
 | video export, 640 × 480 at 60 fps: render / encode / both | $(value video640 render_fps) / $(value video640 encode_fps) / $(value video640 export_fps) frames per second | | $(cmd video640) |
+| whole video export / ffmpeg encoding the same frames, all processors: 640 × 480, 1920 × 1080, 3840 × 2160 | $(tool 640x480 all ratio), $(tool 1920x1080 all ratio), $(tool 3840x2160 all ratio) (tool $(tool 640x480 all tool_fps), $(tool 1920x1080 all tool_fps), $(tool 3840x2160 all tool_fps) fps) | ≥ 0.6 | $(cmd video_tool) |
+| the same on 2 processors (taskset -c 0,1) | $(tool 640x480 0,1 ratio), $(tool 1920x1080 0,1 ratio), $(tool 3840x2160 0,1 ratio); the tool's (user + system) / wall $(tool 640x480 0,1 tool_cpu), $(tool 1920x1080 0,1 tool_cpu), $(tool 3840x2160 0,1 tool_cpu) (ffmpeg's own: $(tool 640x480 0,1 ffmpeg_cpu), $(tool 1920x1080 0,1 ffmpeg_cpu), $(tool 3840x2160 0,1 ffmpeg_cpu)) | ≥ 1.8 × wall | same run |
 | intro executable, stripped | $stripped_bytes bytes (unstripped $intro_bytes) | | \`strip -o intro.stripped $b/app/intro\` |
 | web build, headless Chromium, 640 × 480, unthrottled: batched / unbatched | $(web_cell batched 2) / $(web_cell unbatched 2) fps ($(web_ratio)) | | $(cmd web) |
 | web build: intro.wasm, intro.js gzipped (-9) | $(web_cell intro.wasm 3) B, $(web_cell intro.js 3) B (as served: $(web_cell intro.wasm 2) B, $(web_cell intro.js 2) B) | | same run |
@@ -228,8 +234,19 @@ cat <<'METHOD'
   the front) writing a temporary file, setting up and draining the encoder
   included; *both* renders and encodes frame by frame as the tool does (x264's
   threads work while the next frame is drawn). The three take turns, 5 runs each
-  (N = 240 frames at 640 × 480, 120 at 1920 × 1080); medians. Encoder threads: one
-  per processor, as the tool's default.
+  (N = 600 frames, so that setting up and draining the encoder is a small part);
+  medians. Encoder threads: one per processor, as the tool's default.
+- **Whole video export** (`bench/video/tool_vs_ffmpeg.sh`): the capture tool
+  itself (`--video`, its defaults: H.264 medium at CRF 18, AAC, its own choice of
+  jobs) against ffmpeg's command line encoding the same frames (the tool's own
+  export of the range decoded to y4m once, untimed) with the same settings and no
+  sound: the encoder's own limit. 20 s at 640 × 480 and 1920 × 1080, 4 s at
+  3840 × 2160; the two take turns three times, on processors 0 and 1 and on all
+  (taskset); medians of the frame rates and of the pairs' ratios (tool / ffmpeg),
+  and the CPU time over the wall time of each (ffmpeg's says what the processors
+  gave at all on a shared machine). On 2 processors the renderer and
+  the encoder share the same two, so the tool cannot reach the encoder alone;
+  there the figure to watch is that both are kept busy.
 - **Windows build under Wine** (`bench/windows/wine_fps.sh`): the Linux intro
   and `intro.exe` (`scripts/build-windows.sh`) take turns on one Xvfb (800 × 600,
   Mesa llvmpipe through GLX for both, no window manager, no sound device), each
@@ -270,6 +287,8 @@ printf '\n### Video export, 1920 × 1080\n\n%s\n' "$(cmd video1080)"
 fence video1080
 printf '\n### Video export, 640 × 480\n\n%s\n' "$(cmd video640)"
 fence video640
+printf '\n### Whole video export against ffmpeg on the same frames\n\n%s\n' "$(cmd video_tool)"
+fence video_tool
 printf '\n### Web build in headless Chromium\n\n%s\n\n' "$(cmd web)"
 printf 'Frame rates of the intro at 640 × 480 with and without our GL layer'"'"'s batching\n'
 printf '(headless Chromium, SwiftShader WebGL), and the sizes a browser downloads.\n\n'

@@ -61,8 +61,17 @@ TEST(Capture, PngFramesOfTheRangeAreReproducible) {
     EXPECT_EQ(c[0].rgb, a[0].rgb);
     EXPECT_EQ(c[1].rgb, a[2].rgb);
 
+    // The same moments in a run that draws every frame from 0: frames played
+    // through before a range (as every range of a parallel video export is)
+    // leave the scene's state bit for bit as drawing them does.
+    ASSERT_EQ(run(CAPTURE_PATH, words("--size 160x120 --from 0 --to 1 --step 0.25 --out " + (folder / "d")),
+                  folder).status, 0);
+    Picture d[5];
+    for (int n = 0; n < 5; ++n) ASSERT_TRUE(readPng(frame(folder, "d", n), &d[n])) << frame(folder, "d", n);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(d[n + 2].rgb, a[n].rgb) << "frame " << n;
+
     // Only the frames: no temporary file is left beside them.
-    EXPECT_EQ(folder.names().size(), 8u);
+    EXPECT_EQ(folder.names().size(), 13u);
 }
 
 TEST(Capture, ExitStatusesAndMessagesFollowTheToolsRule) {

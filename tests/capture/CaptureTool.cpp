@@ -66,6 +66,11 @@ pid_t start(const std::string& program, const std::vector<std::string>& args,
                            static_cast<rlim_t>(settings.fileSizeLimit)};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (settings.addressSpaceLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(settings.addressSpaceLimit),
+                           static_cast<rlim_t>(settings.addressSpaceLimit)};
+        setrlimit(RLIMIT_AS, &limit);
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
 }

@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "CaptureTool.h"
 
@@ -67,31 +69,42 @@ std::vector<unsigned char> decodedFrame(const std::string& path, int n) {
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
-// Each stream's fields as ffprobe reports them, after counting the frames.
-std::vector<std::map<std::string, std::string>> probeStreams(const std::string& path) {
-    const std::string text = shellOutput(std::string(FFPROBE_PATH) +
-        " -v error -count_frames -show_entries stream=codec_type,codec_name,nb_read_frames,duration"
-        " -of compact=p=0 '" + path + "'");
-    std::vector<std::map<std::string, std::string>> streams;
+// ffprobe's compact output ("key=value|key=value" lines) as one map per line.
+std::vector<std::map<std::string, std::string>> compactRecords(const std::string& text) {
+    std::vector<std::map<std::string, std::string>> records;
     size_t line = 0;
     while (line < text.size()) {
         const size_t end = text.find('\n', line);
         const std::string fields = text.substr(line, end - line);
-        std::map<std::string, std::string> stream;
+        std::map<std::string, std::string> record;
         size_t field = 0;
         while (field < fields.size()) {
             const size_t bar = fields.find('|', field);
             const std::string pair = fields.substr(field, bar - field);
             const size_t equals = pair.find('=');
-            if (equals != std::string::npos) stream[pair.substr(0, equals)] = pair.substr(equals + 1);
+            if (equals != std::string::npos) record[pair.substr(0, equals)] = pair.substr(equals + 1);
             if (bar == std::string::npos) break;
             field = bar + 1;
         }
-        if (!stream.empty()) streams.push_back(stream);
+        if (!record.empty()) records.push_back(record);
         if (end == std::string::npos) break;
         line = end + 1;
     }
-    return streams;
+    return records;
+}
+
+// Each stream's fields as ffprobe reports them, after counting the frames.
+std::vector<std::map<std::string, std::string>> probeStreams(const std::string& path) {
+    return compactRecords(shellOutput(std::string(FFPROBE_PATH) +
+        " -v error -count_frames -show_entries stream=codec_type,codec_name,nb_read_frames,duration"
+        " -of compact=p=0 '" + path + "'"));
+}
+
+// Each picture's fields as ffprobe reports them, in order.
+std::vector<std::map<std::string, std::string>> probeFrames(const std::string& path) {
+    return compactRecords(shellOutput(std::string(FFPROBE_PATH) +
+        " -v error -select_streams v -show_entries frame=key_frame,best_effort_timestamp_time"
+        " -of compact=p=0 '" + path + "'"));
 }
 
 double rms(const std::vector<int16_t>& samples, size_t count) {
@@ -142,6 +155,20 @@ int bestLag(const std::vector<int16_t>& video, const std::vector<int16_t>& refer
                                        window / kBlock);
     return search(monoBlocks(video, 1), monoBlocks(reference, 1), maxLag, coarse - 2 * kBlock,
                   coarse + 2 * kBlock, window);
+}
+
+// The processes whose command line names `path` (the tool and its workers).
+int processesNaming(const std::string& path) {
+    int count = 0;
+    DIR* folder = opendir("/proc");
+    if (!folder) return -1;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        const std::string arguments = readFile(std::string("/proc/") + entry->d_name + "/cmdline");
+        if (arguments.find(path) != std::string::npos) ++count;
+    }
+    closedir(folder);
+    return count;
 }
 
 std::string decimal(double value) {
@@ -245,29 +272,38 @@ TEST(Capture, VideoRefusesBadArgumentsBeforeWritingAnything) {
     EXPECT_TRUE(folder.names().empty());
 }
 
+// A stop in one process and in several: the signal goes to the tool alone (a
+// terminal's Ctrl+C reaches every process of the group; the tool passes a signal
+// of its own on to its workers).
 TEST(Capture, VideoStoppedBySignalLeavesTheTargetAsItWas) {
     const struct {
         int signal;
         int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+        const char* jobs;
+    } cases[] = {{SIGINT, 130, "1"}, {SIGTERM, 143, "1"}, {SIGINT, 130, "3"}, {SIGTERM, 143, "3"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.signal);
+        SCOPED_TRACE(std::string("signal ") + std::to_string(c.signal) + ", jobs " + c.jobs);
         TempFolder folder;
         const std::string target = folder / "intro.mp4";
         const std::string old = "the video from before";
         writeFile(target, old);
         // Long enough never to end by itself within the test.
         const pid_t pid = start(CAPTURE_PATH,
-            {"--video", target, "--size", "64x48", "--fps", "30", "--to", "600", "--threads", "1"},
+            {"--video", target, "--size", "64x48", "--fps", "30", "--to", "600", "--threads", "1",
+             "--jobs", c.jobs},
             folder.path() + ".stderr");
-        // Wait until the export is under way: its temporary file has grown.
-        bool writing = false;
-        for (int tries = 0; tries < 600 && !writing; ++tries) {
+        // Wait until the export is under way: in one process its temporary file
+        // has grown; in several, the tool and its three workers run.
+        const bool parallel = std::string(c.jobs) != "1";
+        bool underWay = false;
+        for (int tries = 0; tries < 600 && !underWay; ++tries) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (parallel) underWay = processesNaming(target) >= 4;
             for (const std::string& name : folder.names()) {
                 struct stat info;
-                if (name != "intro.mp4" && stat((folder / name).c_str(), &info) == 0 && info.st_size > 4096) {
-                    writing = true;
+                if (!parallel && name != "intro.mp4" && stat((folder / name).c_str(), &info) == 0 &&
+                    info.st_size > 4096) {
+                    underWay = true;
                 }
             }
         }
@@ -275,11 +311,78 @@ TEST(Capture, VideoStoppedBySignalLeavesTheTargetAsItWas) {
         EXPECT_EQ(wait(pid), c.status);
         const std::string errors = readFile(folder.path() + ".stderr");
         unlink((folder.path() + ".stderr").c_str());
-        EXPECT_TRUE(writing) << errors;
+        EXPECT_TRUE(underWay) << errors;
         EXPECT_NE(errors.find("capture: " + target + ": stopped by signal"), std::string::npos) << errors;
         EXPECT_EQ(readFile(target), old);
         EXPECT_EQ(folder.names(), std::vector<std::string>{"intro.mp4"});
+        EXPECT_EQ(processesNaming(target), 0) << "a worker outlived the tool";
     }
+}
+
+// Three ranges made at once and joined against the same video made in one: the
+// frames around each join (the last of one range, the first of the next) within
+// the encoder's noise of the serial ones, a key frame starting every range, every
+// frame's time in step, and the sound encoded once: the same samples as the
+// serial export's, exactly as long as the video.
+TEST(Capture, ParallelVideoJoinsItsRangesFrameExactWithOneSoundTrack) {
+    TempFolder folder;
+    const int fps = 30;
+    const int frames = 300;  // ranges of 4 s, 4 s and 2 s: joins at frames 120 and 240
+    auto make = [&](const std::string& name, const char* jobs) {
+        const RunResult result = run(CAPTURE_PATH,
+            {"--video", folder / name, "--size", "320x240", "--fps", std::to_string(fps), "--to", "10",
+             "--crf", "10", "--threads", "2", "--jobs", jobs, "--quiet"}, folder);
+        EXPECT_EQ(result.status, 0) << result.errors;
+        return folder / name;
+    };
+    const std::string serial = make("serial.mp4", "1");
+    const std::string parallel = make("parallel.mp4", "3");
+
+    const auto streams = probeStreams(parallel);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0].at("nb_read_frames"), std::to_string(frames));
+    EXPECT_NEAR(std::stod(streams[1].at("duration")), 10.0, 0.5 / kRate);
+    const std::vector<int16_t> sound = decodedMusic(parallel);
+    EXPECT_TRUE(sound == decodedMusic(serial)) << "the sound differs from the serial export's";
+    // The container's duration cuts the codec's last frame; a decoder that ignores
+    // it gives less than one frame (1024 samples) more.
+    EXPECT_GE(sound.size(), size_t(10 * kRate * 2));
+    EXPECT_LT(sound.size(), size_t((10 * kRate + 1024) * 2));
+
+    const auto pictures = probeFrames(parallel);
+    ASSERT_EQ(pictures.size(), size_t(frames));
+    for (int n = 0; n < frames; ++n) {
+        EXPECT_NEAR(std::stod(pictures[n].at("best_effort_timestamp_time")), double(n) / fps, 1e-6) << n;
+    }
+    for (int n : {0, 120, 240}) EXPECT_EQ(pictures[n].at("key_frame"), "1") << n;
+
+    for (int n : {119, 120, 239, 240}) {
+        const double quality = psnr(decodedFrame(parallel, n), decodedFrame(serial, n));
+        std::printf("frame %d against the serial export: PSNR %.2f dB\n", n, quality);
+        EXPECT_GE(quality, 45.0) << n;
+    }
+    // The measure tells neighbouring frames apart: a join one frame off would fail.
+    const double slipped = psnr(decodedFrame(parallel, 119), decodedFrame(serial, 120));
+    std::printf("frame 119 against the serial frame 120: PSNR %.2f dB\n", slipped);
+    EXPECT_LT(slipped, 45.0);
+}
+
+TEST(Capture, VideoTooLargeForTheMemoryIsRefusedUpFront) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+    TempFolder folder;
+    RunSettings settings;
+    settings.addressSpaceLimit = 1000000000;  // ulimit -v: 1 GB
+    const RunResult result = run(CAPTURE_PATH, {"--video", folder / "big.mp4", "--size", "3840x2160"},
+                                 folder, settings);
+    EXPECT_EQ(result.status, 1);
+    const std::string message = "capture: 3840x2160 needs about ";
+    EXPECT_EQ(result.errors.substr(0, message.size()), message) << result.errors;
+    EXPECT_NE(result.errors.find(" of memory, but only 1.0 GB is available"), std::string::npos)
+        << result.errors;
+    EXPECT_TRUE(folder.names().empty());
+#endif
 }
 
 }  // namespace

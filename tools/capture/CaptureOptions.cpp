@@ -12,7 +12,7 @@ const char* const captureUsage =
     "usage: capture [--size WxH] [--from SECONDS] [--to SECONDS] [--step SECONDS]\n"
     "               [--every N] [--out PREFIX]\n"
     "       capture --video FILE [--size WxH] [--fps N] [--from SECONDS] [--to SECONDS]\n"
-    "               [--crf N] [--threads N] [--quiet]\n"
+    "               [--crf N] [--threads N] [--jobs N] [--quiet]\n"
     "\n"
     "Renders the intro's scene offscreen (OSMesa) with a fixed time step.\n"
     "\n"
@@ -37,9 +37,19 @@ const char* const captureUsage =
     "                 (default 0 to 81: one whole turn of the text)\n"
     "  --crf N        quality, lower is better: H.264 0 to 51 (default 18),\n"
     "                 VP9 0 to 63 (default 31)\n"
-    "  --threads N    encoder threads, 0 to 64 (default 0: one per processor)\n"
+    "  --threads N    encoder threads, 0 to 64 (default 0: one per processor;\n"
+    "                 with several jobs, the processors shared between them)\n"
+    "  --jobs N       ranges of the video made at once, each in a process of its\n"
+    "                 own, 1 to 64; the ranges are joined without re-encoding and the\n"
+    "                 sound is encoded once for the whole length (default: a quarter\n"
+    "                 of the processors, as memory allows; 1 for a short video)\n"
     "  --quiet        no progress line on standard error\n"
-        "\n"
+    "\n"
+    "Memory: about 1.0 GB at 1920x1080 in one job (0.5 GB more for each further\n"
+    "job), 1.5 GB at 3840x2160. Jobs, encoder threads and look-ahead not given are\n"
+    "chosen to stay within 1.5 GB; a size the free memory (or ulimit -v) cannot\n"
+    "hold is refused before anything is rendered or written.\n"
+    "\n"
     "Ctrl+C (SIGINT) or SIGTERM stops after the current frame: the file being\n"
     "written is removed, the target left as it was, and the exit status is 130 for\n"
     "SIGINT, 143 for SIGTERM (128 + the signal's number, as a shell reports it).\n"
@@ -77,7 +87,7 @@ VideoContainer containerOf(const std::string& path) {
 bool takesValue(const std::string& name) {
     return name == "--size" || name == "--from" || name == "--to" || name == "--step" ||
            name == "--every" || name == "--out" || name == "--video" || name == "--fps" ||
-           name == "--crf" || name == "--threads";
+           name == "--crf" || name == "--threads" || name == "--jobs";
 }
 
 bool pngOnly(const std::string& name) {
@@ -85,7 +95,8 @@ bool pngOnly(const std::string& name) {
 }
 
 bool videoOnly(const std::string& name) {
-    return name == "--fps" || name == "--crf" || name == "--threads" || name == "--quiet";
+    return name == "--fps" || name == "--crf" || name == "--threads" || name == "--jobs" ||
+           name == "--quiet";
 }
 
 // The first frame number at or after `seconds` at `fps` frames per second; a time
@@ -149,6 +160,8 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
             good = tools::parseNumber(value, 1, 240, &result.fps);
         } else if (name == "--crf") {
             good = tools::parseNumber(value, 0, kVp9MaxCrf, &result.crf);
+        } else if (name == "--jobs") {
+            good = tools::parseNumber(value, 1, 64, &result.jobs);
         } else {
             good = tools::parseNumber(value, 0, 64, &result.threads);
         }

@@ -29,6 +29,7 @@ struct CaptureOptions {
     int fps = 60;
     int crf = -1;
     int threads = 0;
+    int jobs = 0;  // ranges rendered at once in worker processes, 0 for a choice that fits the machine
     bool quiet = false;
 
     // A video's frames: global frame numbers firstFrame .. firstFrame + frameCount - 1,

@@ -3,6 +3,8 @@
 // standard error. The options are parsed and checked already.
 #pragma once
 
+#include <string>
+
 #include "CaptureOptions.h"
 
 // PNG frames: PREFIX_00000.png, ... for the frames of [from, to].
@@ -10,3 +12,6 @@ int exportPngFrames(const CaptureOptions& options);
 // One video file with the music (VideoExport.cpp; without FFmpeg's libraries, a
 // message that the mode is not available).
 int exportVideo(const CaptureOptions& options);
+// Says on standard error that the video `path` was stopped by `signal` and
+// nothing was written; returns the stop's exit status.
+int reportVideoStopped(const std::string& path, int signal);

@@ -23,11 +23,12 @@ std::string ProgressLine::text(long done) const {
 }
 
 void ProgressLine::update(long done) {
-    if (quiet_) return;
+    if (quiet_ || done == lastDone_) return;
     const auto now = Clock::now();
     const auto interval = terminal_ ? std::chrono::milliseconds(100) : std::chrono::milliseconds(10000);
     if (done < total_ && now - lastShown_ < interval) return;
     lastShown_ = now;
+    lastDone_ = done;
     shown_ = true;
     if (terminal_) {
         // Spaces after the text: a shorter line must cover a longer one.

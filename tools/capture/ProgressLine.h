@@ -10,7 +10,7 @@ class ProgressLine {
 public:
     // total: frames to make; quiet: show nothing at all.
     ProgressLine(long total, bool quiet);
-    // `done` frames are made.
+    // `done` frames are made (a count shown already is not shown again).
     void update(long done);
     // Ends the line (on a terminal) after the last update.
     void finish();
@@ -25,4 +25,5 @@ private:
     Clock::time_point start_;
     Clock::time_point lastShown_;
     bool shown_ = false;
+    long lastDone_ = -1;  // the count last shown
 };
