@@ -182,7 +182,7 @@ def frames_match_native(options):
     # delta one ulp off turns a fade a frame early there).
     with open_page(options, CAPTURE_STEP + '&capture=%s' % ','.join(map(str, NATIVE_FRAMES))) as page:
         start_run(page)
-        web = [page.wait_for_frame(f, timeout=240) for f in NATIVE_FRAMES]
+        web = [page.wait_for_frame(f) for f in NATIVE_FRAMES]
     native = native_frames(options.capture, NATIVE_FRAMES)
     tolerance = FRAME_TOLERANCE_PERCENT[options.engine]
     failures = []

@@ -208,7 +208,9 @@ class Page:
                        ".filter(function (i) { return i.checked; })"
                        ".map(function (i) { return Number(i.parentNode.dataset.item); })")
 
-    def wait_for_frame(self, frame, timeout=120):
+    # Frames are drawn as fast as the engine can; a few thousand of them in
+    # SwiftShader on two busy cores take minutes.
+    def wait_for_frame(self, frame, timeout=600):
         self.wait_for('introPage.captures[%d] !== undefined' % frame, timeout, 'frame %d' % frame)
         return self.captured(frame)
 
