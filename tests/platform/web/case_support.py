@@ -21,6 +21,11 @@ def screenshot(page, options, name):
         return None
     os.makedirs(options.screenshots, exist_ok=True)
     path = os.path.join(options.screenshots, '%s-%s.png' % (options.engine, name))
+    # WebKit's driver can snapshot a page whose last change has not been
+    # painted yet (a white picture): wait for two frames of the page first.
+    page.js('window.introShotPainted = false; requestAnimationFrame(function () {'
+            ' requestAnimationFrame(function () { window.introShotPainted = true; }); });')
+    page.wait_for('window.introShotPainted', 30, 'the page painted before its screenshot')
     partial = path[:-len('.png')] + '.partial.png'
     page.screenshot(partial)
     os.replace(partial, path)
