@@ -511,7 +511,13 @@ def main():
     parser.add_argument('case', choices=sorted(CASES))
     options = parser.parse_args()
     try:
-        CASES[options.case](options)
+        try:
+            CASES[options.case](options)
+        except webpage.EngineCrashed as crash:
+            # The engine's own crash, not the page's: once more in a fresh browser
+            # (a second crash fails the case).
+            print('%s: running the case once more in a fresh browser' % crash, file=sys.stderr)
+            CASES[options.case](options)
     except webpage.Skip as reason:
         print('skipped: %s' % reason)
         return SKIPPED

@@ -28,6 +28,7 @@ from selenium.webdriver.chrome.service import Service as ChromeService
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.common.exceptions import WebDriverException
 
 CHROMIUM = os.environ.get('INTRO_CHROMIUM', '/usr/bin/chromium')
 CHROMEDRIVER = os.environ.get('INTRO_CHROMEDRIVER', '/usr/bin/chromedriver')
@@ -55,6 +56,12 @@ SELENIUM_KEYS = {'Tab': Keys.TAB, 'Enter': Keys.ENTER, 'Escape': Keys.ESCAPE, 'S
 
 class Skip(Exception):
     """This engine cannot do what the case needs here; the message says why."""
+
+
+class EngineCrashed(Exception):
+    """The engine's own page process died under the page (seen with WebKitGTK on
+    llvmpipe, rarely, on a loaded machine: MiniBrowser says "WebProcess CRASHED"
+    and its driver answers every script with an unparsable result)."""
 
 
 class Page:
@@ -305,6 +312,14 @@ class ChromiumPage(SeleniumPage):
 
 
 class WebKitPage(SeleniumPage):
+    def js(self, script, *args):
+        try:
+            return self.driver.execute_script(script, *args)
+        except WebDriverException as error:
+            if 'Could not parse script result' in str(error):
+                raise EngineCrashed('webkit: the web process ended under the page (%s)' % str(error).strip())
+            raise
+
     def start(self, url):
         if self.scale != 1:
             raise Skip('webkit: MiniBrowser has no setting for the device pixel ratio here')
