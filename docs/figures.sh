@@ -28,6 +28,10 @@ commit=$(git -C "$root" rev-parse --short HEAD)
 subject=$(git -C "$root" log -1 --format=%s)
 [ -z "$(git -C "$root" status --porcelain --untracked-files=no)" ] || commit="$commit with local changes"
 size() { stat -c %s "$1"; }
+# A build made before the newest commit that changed what goes into it (anything
+# but the documents) may not be this commit's: the file says so.
+changed=$(git -C "$root" log -1 --format=%ct -- . ':!*.md' ':!docs')
+stale() { [ "$(stat -c %Y "$1")" -lt "$changed" ]; }
 
 {
     echo "# Figures"
@@ -68,9 +72,9 @@ size() { stat -c %s "$1"; }
             fi
         done
         echo "| all | $total | $total_gz | $total_br |"
-        if [ "$(stat -c %Y "$dist/intro.wasm")" -lt "$(git -C "$root" log -1 --format=%ct)" ]; then
+        if stale "$dist/intro.wasm"; then
             echo
-            echo "(\`dist/web\` is older than the commit: run \`scripts/build-web.sh\` first for this commit's figures.)"
+            echo "(\`dist/web\` is older than the newest change to the sources: run \`scripts/build-web.sh\` first for this commit's figures.)"
         fi
     else
         echo "Not measured: no \`dist/web/\` (\`scripts/build-web.sh\` makes it)."
@@ -84,7 +88,9 @@ size() { stat -c %s "$1"; }
         [ "$found" = yes ] || { echo "| file | bytes | intro.exe inside |"; echo "|---|---|---|"; }
         found=yes
         exe=$(unzip -l "$zip" intro.exe | awk '$4 == "intro.exe" { print $1 }')
-        echo "| \`$(basename "$zip")\` | $(size "$zip") | $exe |"
+        note=
+        stale "$zip" && note=" (older than the newest change to the sources)"
+        echo "| \`$(basename "$zip")\`$note | $(size "$zip") | $exe |"
     done
     [ "$found" = yes ] || echo "Not measured: no zip (\`scripts/build-windows.sh\` makes them)."
 } >"$work/figures.md"
