@@ -1,6 +1,7 @@
 # The Debian package: `cpack -G DEB` in a build folder makes
 # intro_<version>_amd64.deb with what `cmake --install` puts under /usr (intro,
-# wkoenc, wkodec, the desktop entry and its icon) and the copyright file.
+# wkoenc, wkodec, their man pages, the desktop entry and its icon), the copyright
+# file and the changelog.
 # Its Depends are the Debian packages of the shared libraries the programs link,
 # found by dpkg-shlibdeps (package dpkg-dev), so they follow the build machine's
 # libraries: build it on the Debian release it is for.
@@ -24,6 +25,11 @@ lines. Everything it shows or plays is embedded in the executable.
 Also the picture tools wkoenc and wkodec, which convert between PNG and the
 intro's own wavelet picture format, wko.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# /usr/share/doc/intro/changelog.gz: CHANGELOG.md in Debian's form (a native
+# package's changelog, cmake/Changelog.cmake).
+intro_debian_changelog(debian_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # intro_<version>_<arch>.deb

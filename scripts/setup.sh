@@ -45,6 +45,7 @@ linux_packages=(
     libbenchmark-dev libopenjp2-7-dev libjpeg62-turbo-dev
     # the Debian package (cpack -G DEB): its dependencies from dpkg-shlibdeps
     dpkg-dev file
+    scdoc lintian  # the man pages (docs/man) and the package's check
 )
 windows_packages=(
     cmake make pkg-config

@@ -2,14 +2,18 @@
 # The Debian package of this build (cpack -G DEB): its control fields, its file
 # list, that every dependency is a Debian package this machine has in a version
 # that satisfies it, and an install and a removal with dpkg in a scratch root
-# (never this machine's own): the packaged programs run from there, and the
-# removal takes every file away again.
+# (never this machine's own): the packaged programs run from there, their man
+# pages open with man, and the removal takes every file away again. lintian
+# finds no error and no warning in the package.
 # Usage: deb_package_test.sh BUILD_DIR VERSION
 set -eu
 build=$1
 version=$2
 for tool in cpack dpkg-deb dpkg-shlibdeps dpkg; do
     command -v "$tool" >/dev/null || { echo "deb_package_test: SKIP: no $tool (package dpkg-dev)" >&2; exit 77; }
+done
+for tool in lintian man; do
+    command -v "$tool" >/dev/null || { echo "deb_package_test: SKIP: no $tool (scripts/setup.sh installs it)" >&2; exit 77; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
@@ -66,8 +70,12 @@ dpkg-deb -c "$deb" >"$work/contents.txt"
 awk '$6 !~ /\/$/ { print $1, $2, $6 }' "$work/contents.txt" | sort >"$work/files.txt"
 cat >"$work/expected.txt" <<'LIST'
 -rw-r--r-- root/root ./usr/share/applications/intro.desktop
+-rw-r--r-- root/root ./usr/share/doc/intro/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/intro/copyright
 -rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/intro.png
+-rw-r--r-- root/root ./usr/share/man/man1/wkodec.1.gz
+-rw-r--r-- root/root ./usr/share/man/man1/wkoenc.1.gz
+-rw-r--r-- root/root ./usr/share/man/man6/intro.6demo.gz
 -rwxr-xr-x root/root ./usr/bin/intro
 -rwxr-xr-x root/root ./usr/bin/wkodec
 -rwxr-xr-x root/root ./usr/bin/wkoenc
@@ -75,6 +83,15 @@ LIST
 sort -o "$work/expected.txt" "$work/expected.txt"
 diff "$work/expected.txt" "$work/files.txt" >&2 || fail "the package's files differ from the list (- expected, + packaged)"
 awk '$6 ~ /\/$/ && $2 != "root/root" { bad = 1 } END { exit bad }' "$work/contents.txt" || fail "a folder not owned by root"
+
+# Debian's own checker: no error and no warning (informational tags may stay).
+# Its exit status alone is not enough: without --fail-on it fails only on errors.
+lintian_status=0
+lintian --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+if [ "$lintian_status" != 0 ] || grep -q '^[EW]: ' "$work/lintian.txt"; then
+    cat "$work/lintian.txt" >&2
+    fail "lintian reports errors or warnings (status $lintian_status)"
+fi
 
 # Install into a scratch root with an empty package database (so the dependencies
 # are not there: --force-depends). The package has no maintainer scripts, so
@@ -93,6 +110,23 @@ grep -qx 'Exec="/usr/bin/intro"' "$root/usr/share/applications/intro.desktop" ||
     fail "the entry does not start /usr/bin/intro: $(grep Exec "$root/usr/share/applications/intro.desktop")"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$root/usr/share/applications/intro.desktop"; fi
 grep -q "DejaVu" "$root/usr/share/doc/intro/copyright" || fail "the copyright file lacks the font's licence"
+# The changelog is this version's, in Debian's form.
+gzip -dc "$root/usr/share/doc/intro/changelog.gz" | head -n 1 | grep -qx "intro ($version) unstable; urgency=medium" ||
+    fail "the changelog does not start with this version: $(gzip -dc "$root/usr/share/doc/intro/changelog.gz" | head -n 1)"
+
+# man finds each program's page where the package put it, and shows it.
+# (Written to a pipe, man gives plain text: no pager, no bold.)
+for page in "6demo intro" "1 wkoenc" "1 wkodec"; do
+    section=${page% *}
+    name=${page#* }
+    found=$(MANPATH="$root/usr/share/man" man -w "$section" "$name" 2>&1) || fail "man $page finds no page: $found"
+    case $found in "$root/usr/share/man/"*) ;; *) fail "man $page opens $found, not the package's page" ;; esac
+    MANWIDTH=80 MANPATH="$root/usr/share/man" man "$section" "$name" >"$work/man.txt" 2>"$work/man.err" ||
+        fail "man $page failed: $(cat "$work/man.err")"
+    grep -q "^NAME" "$work/man.txt" && grep -q "^ *$name - " "$work/man.txt" ||
+        fail "man $page does not show the $name page: $(head -n 5 "$work/man.txt")"
+    [ ! -s "$work/man.err" ] || fail "man $page: $(cat "$work/man.err")"
+done
 
 # The packaged (stripped) programs work on their own.
 convert -size 64x48 gradient:red-blue "PNG24:$work/in.png"

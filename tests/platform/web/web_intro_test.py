@@ -51,7 +51,7 @@ TEMPLATE = [
 # with SwiftShader: 0.18 to 0.34 % measured over these frames (the most where
 # text shows); tolerance 0.6 %. Firefox and WebKit draw under Xvfb with Mesa's
 # llvmpipe, as the tool's OSMesa does: 0.0020 to 0.0029 %; tolerance 0.01 %.
-# The README's web section has the table.
+# tests/README.md says how the frames are compared.
 NATIVE_FRAMES = [0, 1, 600, 720, 1800, 4200]
 FRAME_TOLERANCE_PERCENT = {'chromium': 0.6, 'firefox': 0.01, 'webkit': 0.01}
 
