@@ -7,6 +7,10 @@
 #include <GL/gl.h>
 
 #include <cstring>
+#include <set>
+
+#include <dlfcn.h>
+#include <link.h>
 
 namespace offscreen {
 
@@ -107,6 +111,32 @@ EGLDisplay softwareDisplay(std::string* error) {
     return EGL_NO_DISPLAY;
 }
 
+// The shared objects loaded in the process, by path.
+std::set<std::string> loadedObjects() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name && info->dlpi_name[0]) {
+                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+            }
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// Keeps what Mesa loaded for the display (its driver, LLVM) loaded after
+// eglTerminate, until the process ends: what the driver keeps after it is then
+// still the driver's, which LeakSanitizer can name (tests/lsan.supp), not blocks
+// of a module no longer there; and the next context does not load it again.
+void keepLoaded(const std::set<std::string>& before) {
+    for (const std::string& name : loadedObjects()) {
+        if (before.count(name)) continue;
+        // A reference of our own that is never closed; NOLOAD: no new object.
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 // The display is shared by the contexts alive at a time and ended with the last.
 struct SharedDisplay {
     EGLDisplay display = EGL_NO_DISPLAY;
@@ -121,9 +151,12 @@ SharedDisplay& shared() {
 bool acquireDisplay(std::string* error) {
     SharedDisplay& state = shared();
     if (state.users == 0) {
+        const std::set<std::string> before = loadedObjects();
         const EGLDisplay display = softwareDisplay(error);
         if (display == EGL_NO_DISPLAY) return false;
-        if (!eglInitialize(display, nullptr, nullptr)) {
+        const bool initialised = eglInitialize(display, nullptr, nullptr);
+        keepLoaded(before);
+        if (!initialised) {
             *error = eglFailure("eglInitialize of the software device") +
                      ": is Mesa's llvmpipe driver (Debian: libgl1-mesa-dri) installed?";
             return false;
