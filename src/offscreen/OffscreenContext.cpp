@@ -126,9 +126,10 @@ std::set<std::string> loadedObjects() {
 }
 
 // Keeps what Mesa loaded for the display (its driver, LLVM) loaded after
-// eglTerminate, until the process ends: what the driver keeps after it is then
-// still the driver's, which LeakSanitizer can name (tests/lsan.supp), not blocks
-// of a module no longer there; and the next context does not load it again.
+// eglTerminate, until the process ends: what the driver still holds after it stays
+// reachable from the driver's own data, instead of showing in LeakSanitizer's
+// report as blocks of a module no longer there (which no suppression can name);
+// and the next context does not load it all again.
 void keepLoaded(const std::set<std::string>& before) {
     for (const std::string& name : loadedObjects()) {
         if (before.count(name)) continue;
