@@ -127,8 +127,9 @@ TEST(Capture, RefusesWithoutTheSoftwareRendererNamingWhatIsMissing) {
         const char* message;  // the start of the tool's line
         const char* missing;  // and its end, naming the package
     } cases[] = {
+        // glvnd without a vendor: no device extensions, or no devices (by its version).
         {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl_vendor.json",
-         "capture: no offscreen OpenGL context: libEGL cannot list devices ",
+         "capture: no offscreen OpenGL context: ",
          ": is Mesa's EGL (Debian: libegl-mesa0) installed?"},
         {"LIBGL_DRIVERS_PATH=/nonexistent/dri",
          "capture: no offscreen OpenGL context: eglInitialize of the software device failed ",
