@@ -18,7 +18,7 @@
 #                build-windows in the source tree): intro.exe's frame rate under
 #                Wine beside the Linux intro's, and the release archive's size;
 #                left out, and the report says so, without it or without Wine
-# Needs what the tests need (Xvfb, xdotool, OSMesa, Google Benchmark, OpenJPEG,
+# Needs what the tests need (Xvfb, xdotool, EGL with Mesa's llvmpipe, Google Benchmark, OpenJPEG,
 # libjpeg). Takes a few minutes; the machine should be otherwise idle, as far as
 # it can be: every figure is a median, but a loaded machine still shows in them.
 set -euo pipefail
@@ -37,8 +37,8 @@ log "building in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DINTRO_SANITIZE=OFF -DINTRO_TESTS=ON \
     -DINTRO_BENCH=ON >"$work/configure.log"
 cmake --build "$build" -j "$jobs" --target intro wkoenc wkodec frame_bench startup_probe \
-    metaballs_bench metaballs_osmesa_bench wko_decode_bench codec_rd drawing_bench \
-    drawing_osmesa_bench music_bench video_bench swap_rate_probe capture >"$work/build.log"
+    metaballs_bench metaballs_offscreen_bench wko_decode_bench codec_rd drawing_bench \
+    drawing_offscreen_bench music_bench video_bench swap_rate_probe capture >"$work/build.log"
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 gbench=(--benchmark_repetitions=7 --benchmark_report_aggregates_only=true)
@@ -76,7 +76,7 @@ median_of() { awk -v n="$2/real_time_median" -v m="$2_median" '$1 == n || $1 == 
 run frame640 "$build/bench/frame/frame_bench" --size 640x480
 run frame1024 "$build/bench/frame/frame_bench" --size 1024x768
 run metaballs "$build/bench/metaballs/metaballs_bench" "${gbench[@]}"
-run metaballs_osmesa "$build/bench/metaballs/metaballs_osmesa_bench" "${gbench[@]}"
+run metaballs_offscreen "$build/bench/metaballs/metaballs_offscreen_bench" "${gbench[@]}"
 run startup "$root/bench/frame/startup.sh" "$build/app/intro" "$build/bench/frame/libstartup_probe.so" \
     "${STARTUP_RUNS:-7}"
 for picture in background_left background_right environment; do
@@ -84,7 +84,7 @@ for picture in background_left background_right environment; do
         "$root/assets/pictures/$picture.png" --runs 300
 done
 run drawing "$build/bench/drawing/drawing_bench" "${gbench[@]}"
-run drawing_osmesa "$build/bench/drawing/drawing_osmesa_bench" "${gbench[@]}"
+run drawing_offscreen "$build/bench/drawing/drawing_offscreen_bench" "${gbench[@]}"
 run music "$build/bench/music/music_bench" "${gbench[@]}"
 run embed "$root/bench/resources/embed_time.sh" 3
 run video640 "$build/bench/video/video_bench" --size 640x480 --frames 600 --reps 5
@@ -196,7 +196,8 @@ cat <<'METHOD'
 
 - **Frame rate** (`bench/frame/FrameBench.cpp`): the intro's own start-up steps
   from the projection on and the driver's `drawFrame` (the same function the
-  intro's frame loop calls) in an OSMesa context, `glFinish` after every frame;
+  intro's frame loop calls) in the offscreen context (EGL, llvmpipe), the frame
+  read back with `glReadPixels` after every one;
   offscreen there is no buffer swap and no vsync. The scene advances a fixed 0.1 s
   per frame, so each run of 60 frames sweeps 6 s of the animation. The bare loop
   draws the very same triangles (collected from a second `Metaballs` with the same
@@ -227,7 +228,7 @@ cat <<'METHOD'
   bytes to 8-bit pixels, beside OpenJPEG on a JPEG 2000 stream of about the same
   size; median of 300 runs, the two decoders taking turns.
 - **Video export** (`bench/video/VideoBench.cpp`): the capture tool's own pieces.
-  *Render* draws N frames of the scene (the driver's `drawFrame`, `glFinish`) and
+  *Render* draws N frames of the scene (the driver's `drawFrame`, read back) and
   copies the pixels aside; *encode* hands the N frames last rendered, with their
   sound from libxmp, to the tool's `VideoEncoder` (RGBA to YUV 4:2:0, H.264 with
   x264's medium preset at CRF 18, AAC at 256 kbit/s, MP4 with its index moved to
@@ -267,18 +268,18 @@ printf '\n### Whole frame, 1024 × 768\n\n%s\n' "$(cmd frame1024)"
 fence frame1024
 printf '\n### Start-up\n\n%s\n' "$(cmd startup)"
 fence startup
-printf '\n### Metaballs: update without drawing, and drawn on OSMesa at 640 × 480\n\n%s\n' "$(cmd metaballs)"
+printf '\n### Metaballs: update without drawing, and drawn offscreen at 640 × 480\n\n%s\n' "$(cmd metaballs)"
 fence metaballs
-printf '\n%s\n' "$(cmd metaballs_osmesa)"
-fence metaballs_osmesa
+printf '\n%s\n' "$(cmd metaballs_offscreen)"
+fence metaballs_offscreen
 for picture in background_left background_right environment; do
     printf '\n### Decoding %s.wko\n\n%s\n' "$picture" "$(cmd "decode_$picture")"
     fence "decode_$picture"
 done
 printf '\n### Text and background drawing\n\n%s\n' "$(cmd drawing)"
 fence drawing
-printf '\n%s\n' "$(cmd drawing_osmesa)"
-fence drawing_osmesa
+printf '\n%s\n' "$(cmd drawing_offscreen)"
+fence drawing_offscreen
 printf '\n### Music: loading the module, mixing\n\n%s\n' "$(cmd music)"
 fence music
 printf '\n### Build time of embedding a resource\n\n%s\n' "$(cmd embed)"

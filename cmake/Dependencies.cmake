@@ -13,7 +13,9 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # Optional: only tests, benchmarks and asset generators use these.
-pkg_check_modules(OSMESA IMPORTED_TARGET osmesa)
+# Offscreen drawing (src/offscreen): libEGL and libOpenGL, both glvnd's.
+pkg_check_modules(EGL IMPORTED_TARGET egl)
+pkg_check_modules(OPENGL IMPORTED_TARGET opengl)
 pkg_check_modules(GTEST IMPORTED_TARGET gtest)
 pkg_check_modules(GMOCK IMPORTED_TARGET gmock)
 pkg_check_modules(GTEST_MAIN IMPORTED_TARGET gtest_main)
@@ -23,8 +25,8 @@ pkg_check_modules(JPEG IMPORTED_TARGET libjpeg)
 pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
 
 # OpenGL headers without a library: portable drawing code compiles against these,
-# and each executable links one implementation (libGL + GLU, OSMesa, or the
-# recording stand-in of src/platform/scripted).
+# and each executable links one implementation (libGL + GLU, the offscreen
+# context's EGL + libOpenGL + GLU, or the recording stand-in of src/platform/scripted).
 add_library(gl_headers INTERFACE)
 add_library(intro::gl_headers ALIAS gl_headers)
 target_include_directories(gl_headers INTERFACE ${GL_INCLUDE_DIRS} ${GLU_INCLUDE_DIRS})

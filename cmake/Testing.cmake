@@ -54,6 +54,16 @@ function(intro_discover_gtest name)
   endif()
 endfunction()
 
+# intro_add_skipped_test(name REASON text [LABELS labels...]): in place of tests
+# that this build leaves out, one CTest test of that name which ctest reports as
+# skipped, with the reason in its output: a missing test shows in every run's
+# summary instead of going unnoticed.
+function(intro_add_skipped_test name)
+  cmake_parse_arguments(S "" "REASON" "LABELS" ${ARGN})
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "not built: ${S_REASON}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "not built: " LABELS "${S_LABELS};${INTRO_TEST_LABELS}")
+endfunction()
+
 # The sanitized builds' test environment (the sanitizers' options, LeakSanitizer's
 # suppressions in tests/lsan.supp) is the sanitize test preset's, in
 # CMakePresets.json: `ctest --preset sanitize`.

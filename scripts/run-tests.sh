@@ -76,12 +76,13 @@ for stage in $stages; do
         ;;
     web)
         # The native capture tool renders the frames the browser's must match: the
-        # release stage's, or one built here on its own.
+        # release stage's, or one built here on its own (which needs offscreen
+        # drawing: the configuration fails, saying what is missing, without it).
         echo "== Web build and tests (emscripten; Chromium, Firefox, WebKitGTK)" >&2
         capture="$build_root/build-tests/tools/capture/capture"
         if [ ! -x "$capture" ]; then
             cmake -S "$root" -B "$build_root/build-web/native" -DCMAKE_BUILD_TYPE=Release \
-                -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF >/dev/null
+                -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF -DINTRO_OFFSCREEN=ON >/dev/null
             cmake --build "$build_root/build-web/native" -j "$jobs" --target capture
             capture="$build_root/build-web/native/tools/capture/capture"
         fi

@@ -39,7 +39,7 @@ linux_packages=(
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
     # tests: GoogleTest, a headless X server with a window manager and its tools,
     # screenshots, offscreen Mesa, sound checks, a second XM player, fuzzing
-    libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils imagemagick libosmesa6-dev
+    libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils imagemagick libegl-dev libopengl-dev libegl-mesa0
     sox openmpt123 clang libclang-rt-14-dev
     # benchmarks and the codecs they compare with
     libbenchmark-dev libopenjp2-7-dev libjpeg62-turbo-dev

@@ -1,7 +1,7 @@
 // What the intro's per-frame drawing costs outside the metaballs:
 //   - the CPU side of the calls (recording GL as a no-op sink): drawText of the
 //     longest row, and drawTextLines with both lines mid-fade;
-//   - a whole background + text frame rendered by OSMesa at 640 x 480 (software
+//   - a whole background + text frame drawn offscreen at 640 x 480 (llvmpipe, a software
 //     rasterizer, so a floor for real hardware), as frames per second.
 // Run: build-<name>/bench/drawing/drawing_bench [--benchmark_repetitions=5]
 #include <GL/gl.h>
@@ -17,8 +17,8 @@
 #include "TextLines.h"
 #include "Timer.h"
 
-#ifdef DRAWING_BENCH_OSMESA
-#include "OsmesaContext.h"
+#ifdef DRAWING_BENCH_OFFSCREEN
+#include "OffscreenContext.h"
 #else
 #include "scripted/recording_gl.h"
 #endif
@@ -34,7 +34,7 @@ void midFade() {
     textSlots[0].alpha = textSlots[1].alpha = 0.5f;
 }
 
-#ifndef DRAWING_BENCH_OSMESA
+#ifndef DRAWING_BENCH_OFFSCREEN
 
 void BM_DrawTextLongestRow(benchmark::State& state) {
     recordingGl::setRecording(false);
@@ -60,10 +60,10 @@ BENCHMARK(BM_DrawTextLines);
 
 #else
 
-void BM_OsmesaBackgroundAndTextFrame(benchmark::State& state) {
-    osmesa::Context gl(640, 480);
+void BM_OffscreenBackgroundAndTextFrame(benchmark::State& state) {
+    offscreen::Context gl(640, 480);
     if (!gl.ok()) {
-        state.SkipWithError("no OSMesa context");
+        state.SkipWithError(gl.error().c_str());
         return;
     }
     GLServer server;
@@ -93,7 +93,7 @@ void BM_OsmesaBackgroundAndTextFrame(benchmark::State& state) {
     state.SetLabel(gl.renderer());
 }
 // llvmpipe draws on threads of its own: wall-clock time is the figure.
-BENCHMARK(BM_OsmesaBackgroundAndTextFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OffscreenBackgroundAndTextFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #endif
 

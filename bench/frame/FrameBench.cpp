@@ -1,4 +1,4 @@
-// Frame rate of the intro's whole frame on OSMesa (offscreen, so no vsync), beside
+// Frame rate of the intro's whole frame drawn offscreen (EGL, llvmpipe: no vsync), beside
 // a bare loop that draws the same triangles and the two textured background quads
 // with no scene logic: no field, no polygoniser, no text lines. A third loop adds
 // the scene's text lines to the bare one, to show how much of the difference the
@@ -7,7 +7,7 @@
 //   frame_bench [--size WxH] [--frames N] [--reps R]
 //
 // Each repetition draws N frames of the intro (OffscreenScene, the driver's
-// drawFrame, glFinish after each), N bare frames and N bare frames with text, in
+// drawFrame, the frame read back after each), N bare frames and N bare frames with text, in
 // an order that turns with each repetition, each run timed with the wall clock.
 // The scene advances by a fixed 0.1 s per frame so that N frames sweep through the
 // animation (and its changing triangle count) instead of showing N near-copies of
@@ -82,7 +82,9 @@ void drawQuad(int texture, float left) {
 
 // One bare frame: the same state changes as the intro's frame, the same quads and
 // triangles, in one glBegin/glEnd; with `text`, then the scene's text lines.
-void drawBareFrame(const std::vector<Vertex>& surface, int angle, bool text) {
+// Read back as the scene's frames are, so that both loops pay for it.
+void drawBareFrame(const std::vector<Vertex>& surface, int angle, bool text,
+                   offscreen::Context& context) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(0.0f, 0.0f, -2.5f);
@@ -104,7 +106,7 @@ void drawBareFrame(const std::vector<Vertex>& surface, int angle, bool text) {
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     if (text) drawTextLines();
-    glFinish();
+    context.finish();
 }
 
 double seconds(std::chrono::steady_clock::time_point since) {
@@ -179,7 +181,8 @@ int main(int argc, char** argv) {
                 if (loop == 0) {
                     scene.drawFrame();
                 } else {
-                    drawBareFrame(surfaces[static_cast<size_t>(f)], bareAngle + f + 1, loop == 2);
+                    drawBareFrame(surfaces[static_cast<size_t>(f)], bareAngle + f + 1, loop == 2,
+                                  scene.context());
                 }
             }
             fps[loop].push_back(frames / seconds(start));

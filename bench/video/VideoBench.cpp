@@ -4,7 +4,7 @@
 //   video_bench [--size WxH] [--fps N] [--frames N] [--reps R] [--threads N]
 //
 // Each repetition, in an order that turns with it:
-//   render  N frames of the scene (OffscreenScene's drawFrame, glFinish after
+//   render  N frames of the scene (OffscreenScene's drawFrame, read back after
 //           each), the pixels copied aside as the tool hands them on;
 //   encode  the N frames rendered last, with their sound, through VideoEncoder
 //           (RGBA to YUV 4:2:0, H.264 at the tool's defaults, AAC, MP4 muxing with

@@ -34,6 +34,13 @@ std::vector<std::string> words(const std::string& line) {
     return result;
 }
 
+// The last line of `text`, without its newline.
+std::string lastLine(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const size_t newline = text.rfind('\n');
+    return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
 TEST(Capture, PngFramesOfTheRangeAreReproducible) {
     TempFolder folder;
     // 0.5 to 1 s in steps of 0.25 s: the frames at 0.5, 0.75 and 1.0, both ends in.
@@ -101,11 +108,49 @@ TEST(Capture, ExitStatusesAndMessagesFollowTheToolsRule) {
             EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 2) << result.errors;
         }
         if (!c.message.empty()) {
-            EXPECT_EQ(result.errors.find("osmesa:"), std::string::npos) << result.errors;
+            // No word of the offscreen context's or EGL's (Mesa's warnings included).
+            EXPECT_EQ(result.errors.find("offscreen"), std::string::npos) << result.errors;
+            EXPECT_EQ(result.errors.find("EGL"), std::string::npos) << result.errors;
         }
     }
     // Nothing was written anywhere, not even a temporary file.
     EXPECT_EQ(folder.names(), std::vector<std::string>{"taken_00000.png"});
+}
+
+// Without Mesa's EGL or without its software renderer there is no frame: the
+// tool fails at once, naming what is missing, and writes nothing. glvnd reads its
+// vendors from __EGL_VENDOR_LIBRARY_FILENAMES, Mesa its drivers from
+// LIBGL_DRIVERS_PATH: both point at nothing here.
+TEST(Capture, RefusesWithoutTheSoftwareRendererNamingWhatIsMissing) {
+    const struct {
+        const char* environment;
+        const char* message;  // the start of the tool's line
+        const char* missing;  // and its end, naming the package
+    } cases[] = {
+        // glvnd without a vendor: no device extensions, or no devices (by its version).
+        {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl_vendor.json",
+         "capture: no offscreen OpenGL context: ",
+         ": is Mesa's EGL (Debian: libegl-mesa0) installed?"},
+        {"LIBGL_DRIVERS_PATH=/nonexistent/dri",
+         "capture: no offscreen OpenGL context: eglInitialize of the software device failed ",
+         ": is Mesa's llvmpipe driver (Debian: libgl1-mesa-dri) installed?"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        RunSettings settings;
+        settings.environment = {c.environment};
+        const RunResult result = run(
+            CAPTURE_PATH, words("--size 32x24 --to 0 --out " + (folder / "f")), folder, settings);
+        EXPECT_EQ(result.status, 1) << c.environment << "\n" << result.errors;
+        // Mesa may say first which file it missed; the tool's own line comes last.
+        const std::string last = lastLine(result.errors), start = c.message, end = c.missing;
+        EXPECT_EQ(last.rfind(start, 0), 0u) << c.environment << "\n" << result.errors;
+        EXPECT_TRUE(last.size() >= end.size() &&
+                    last.compare(last.size() - end.size(), end.size(), end) == 0)
+            << c.environment << "\n"
+            << result.errors;
+        EXPECT_TRUE(folder.names().empty()) << c.environment;
+    }
 }
 
 TEST(Capture, HelpSaysTheExitStatuses) {

@@ -51,6 +51,12 @@ pid_t start(const std::string& program, const std::vector<std::string>& args,
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    // The environment is built before fork: the child only calls what is safe there.
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry; ++entry) envp.push_back(*entry);
+    for (const std::string& entry : settings.environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid != 0) return pid;
     const int out = ::open("/dev/null", O_WRONLY);
@@ -71,7 +77,7 @@ pid_t start(const std::string& program, const std::vector<std::string>& args,
                            static_cast<rlim_t>(settings.addressSpaceLimit)};
         setrlimit(RLIMIT_AS, &limit);
     }
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
 }
 

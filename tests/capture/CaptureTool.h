@@ -33,6 +33,7 @@ struct RunResult {
 struct RunSettings {
     long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes (writes beyond fail), -1 for none
     long addressSpaceLimit = -1;  // RLIMIT_AS in bytes (ulimit -v), -1 for none
+    std::vector<std::string> environment;  // NAME=value, added to the test's own
 };
 
 // Starts `program` with `args` in the background; its standard output goes to

@@ -23,7 +23,7 @@ OffscreenScene::OffscreenScene(int width, int height)
         return;
     }
     if (!context_.ok()) {
-        error_ = "no OSMesa context";
+        error_ = context_.error();
         return;
     }
     server_ = std::make_unique<GLServer>();

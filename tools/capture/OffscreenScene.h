@@ -1,4 +1,4 @@
-// The intro's scene in an offscreen OSMesa context: the same start-up steps as the
+// The intro's scene in an offscreen GL context (OffscreenContext.h): the same start-up steps as the
 // driver from the projection on (projection, metaballs of grid size 25, pictures
 // 186, 187 and 190 as textures, font 189), from the intro's own embedded resources,
 // and the driver's drawFrame for each frame. No window, dialog or music.
@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "OsmesaContext.h"
+#include "OffscreenContext.h"
 
 class GLServer;
 class Metaballs;
@@ -31,7 +31,7 @@ public:
     const std::string& error() const { return error_; }
 
     // One frame of the intro with clock().delta as its time step (seconds), then
-    // glFinish, so that the pixels are complete. The clock is not updated here.
+    // the context's finish(), so that context().pixels() holds it. The clock is not updated here.
     void drawFrame();
     // The same frame for its effect on the scene only (the frame counter, the
     // metaballs, the text state): drawn with the pixels cut to one by the scissor
@@ -42,10 +42,10 @@ public:
     // The scene's frame timer (also the process-wide `timer`): set delta for a fixed
     // step, or call update() after each frame for real time.
     Timer& clock() { return *clock_; }
-    osmesa::Context& context() { return context_; }
+    offscreen::Context& context() { return context_; }
 
 private:
-    osmesa::Context context_;
+    offscreen::Context context_;
     std::unique_ptr<GLServer> server_;
     std::unique_ptr<Timer> clock_;
     std::unique_ptr<Metaballs> metaballs_;

@@ -15,8 +15,8 @@
 // There is no GL state behind the calls: glGenTextures hands out 1, 2, 3, ... in
 // order, glGetString returns fixed strings, glGetFloatv the identity matrix (for
 // GL_MODELVIEW_MATRIX and GL_PROJECTION_MATRIX, the only ones asked for) and
-// glGetError GL_NO_ERROR. Tests that need pixels use the OSMesa context
-// (src/offscreen) instead. Main thread only.
+// glGetError GL_NO_ERROR. Tests that need pixels use the offscreen context
+// (src/offscreen: EGL, Mesa's software renderer) instead. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -6,8 +6,9 @@
 
 runs one case in one engine (CTest runs each as Web.<Engine>.<CASE>). DIR holds
 the page, intro.js and intro.wasm; TOOL is the native capture tool
-(tools/capture), whose OSMesa frames the browser's must match; FILE is the
-intro's XM module, rendered by the system's libxmp for the expected sound level;
+(tools/capture), whose frames (drawn offscreen by llvmpipe) the browser's
+must match; FILE is the intro's XM module, rendered by the system's libxmp for
+the expected sound level;
 FOLDER receives the screenshots that cases take. Exit status 0 passed, 1
 failed, 77 skipped: the engine cannot do what the case needs here (the reason
 is printed).
@@ -50,7 +51,7 @@ TEMPLATE = [
 # texture filtering, blending rounding, the glyphs' sharpness). Chromium draws
 # with SwiftShader: 0.18 to 0.34 % measured over these frames (the most where
 # text shows); tolerance 0.6 %. Firefox and WebKit draw under Xvfb with Mesa's
-# llvmpipe, as the tool's OSMesa does: 0.0020 to 0.0029 %; tolerance 0.01 %.
+# llvmpipe, as the tool does (through EGL): 0.0020 to 0.0029 %; tolerance 0.01 %.
 # tests/README.md says how the frames are compared.
 NATIVE_FRAMES = [0, 1, 600, 720, 1800, 4200]
 FRAME_TOLERANCE_PERCENT = {'chromium': 0.6, 'firefox': 0.01, 'webkit': 0.01}

@@ -1,6 +1,6 @@
-// Real drawing with OSMesa at 640 x 480 (the intro's first mode): the intro's
+// Real drawing offscreen (EGL, llvmpipe) at 640 x 480 (the intro's first mode): the intro's
 // projection, its base frame and the metaballs' render state (a bound sphere map,
-// texture generation on, the rotation by the frame number), with glFinish so that
+// texture generation on, the rotation by the frame number), with the read-back so that
 // rasterising is counted. With METABALLS_PNG set, the last frame is written there as
 // a PNG to look at.
 #include <GL/gl.h>
@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "BenchDrawing.h"
-#include "OsmesaContext.h"
+#include "OffscreenContext.h"
 #include "PngFrame.h"
 
 namespace {
 
-std::unique_ptr<osmesa::Context> context;
+std::unique_ptr<offscreen::Context> context;
 
 // A stand-in environment map: a smooth 256 x 256 colour pattern with a bright band,
 // enough to show the sphere mapping.
@@ -43,9 +43,9 @@ void makeEnvironmentTexture() {
 }  // namespace
 
 bool startDrawing() {
-    context = std::make_unique<osmesa::Context>(640, 480);
+    context = std::make_unique<offscreen::Context>(640, 480);
     if (!context->ok()) {
-        std::fprintf(stderr, "metaballs_osmesa_bench: no OSMesa context\n");
+        std::fprintf(stderr, "metaballs_offscreen_bench: %s\n", context->error().c_str());
         return false;
     }
     std::fprintf(stderr, "renderer: %s\n", context->renderer().c_str());
@@ -81,7 +81,7 @@ void stopDrawing() {
         if (writePngFrame(path, context->width(), context->height(), context->pixels(), &error))
             std::fprintf(stderr, "last frame written to %s\n", path);
         else
-            std::fprintf(stderr, "metaballs_osmesa_bench: %s: %s\n", path, error.c_str());
+            std::fprintf(stderr, "metaballs_offscreen_bench: %s: %s\n", path, error.c_str());
     }
     context.reset();
 }

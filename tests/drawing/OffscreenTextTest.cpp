@@ -11,13 +11,13 @@
 
 #include "FontFixture.h"
 #include "GLServer.h"
-#include "OsmesaContext.h"
-#include "OsmesaFrameFile.h"
+#include "OffscreenContext.h"
+#include "OffscreenFrameFile.h"
 
 namespace {
 
 using drawingTest::fixtureFontInk;
-using osmesa::Rgba;
+using offscreen::Rgba;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -46,10 +46,10 @@ bool fontPosition(int px, int py, double* texelX, double* texelY) {
     return true;
 }
 
-class OsmesaText : public ::testing::Test {
+class OffscreenText : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(gl.ok()) << "no OSMesa context";
+        ASSERT_TRUE(gl.ok()) << gl.error();
         glViewport(0, 0, kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -75,12 +75,12 @@ protected:
         writeFrame(gl, "drawing_text.png");
     }
 
-    osmesa::Context gl{kWidth, kHeight};
+    offscreen::Context gl{kWidth, kHeight};
     GLServer server;
     float matrixBefore[16];
 };
 
-TEST_F(OsmesaText, AddsLightOnlyWhereTheFontHasInk) {
+TEST_F(OffscreenText, AddsLightOnlyWhereTheFontHasInk) {
     const Rgba full = {uint8_t(std::lround(255 * kColour[0] * kColour[3])),
                        uint8_t(std::lround(255 * kColour[1] * kColour[3])),
                        uint8_t(std::lround(255 * kColour[2] * kColour[3])), 0};
@@ -123,7 +123,7 @@ TEST_F(OsmesaText, AddsLightOnlyWhereTheFontHasInk) {
     EXPECT_GT(blankChecked, 6 * 48 * 48 / 4);
 }
 
-TEST_F(OsmesaText, LeavesBlendingOffDepthOnAndTheMatrixAlone) {
+TEST_F(OffscreenText, LeavesBlendingOffDepthOnAndTheMatrixAlone) {
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     GLint source = 0, destination = 0, bound = 0;

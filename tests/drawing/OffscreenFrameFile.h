@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "OsmesaContext.h"
+#include "OffscreenContext.h"
 #include "PngFrame.h"
 
-inline void writeFrame(const osmesa::Context& gl, const std::string& path) {
+inline void writeFrame(const offscreen::Context& gl, const std::string& path) {
     std::string error;
     EXPECT_TRUE(writePngFrame(path, gl.width(), gl.height(), gl.pixels(), &error))
         << path << ": " << error;

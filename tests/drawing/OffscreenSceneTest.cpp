@@ -1,4 +1,4 @@
-// The intro's own pictures and font through OSMesa: a 640 x 480 frame of the text
+// The intro's own pictures and font drawn offscreen: a 640 x 480 frame of the text
 // lines about 9.5 s into the run. The first line has taken "Pelm is proud" at 7.5 s
 // and is fading in again (alpha about 1/6); its three echo layers must show where
 // the projection puts them, each adding its share of light.
@@ -14,8 +14,8 @@
 #include "Globals.h"
 #include "Image.h"
 #include "ImageLoader.h"
-#include "OsmesaContext.h"
-#include "OsmesaFrameFile.h"
+#include "OffscreenContext.h"
+#include "OffscreenFrameFile.h"
 #include "TextLines.h"
 #include "Timer.h"
 
@@ -42,12 +42,12 @@ Box project(double x, double y, double z, int length) {
     return {px(x), py(y), px(x + 0.3 * length), py(y + 0.3)};
 }
 
-int brightness(const osmesa::Rgba& p) { return std::max({p.r, p.g, p.b}); }
+int brightness(const offscreen::Rgba& p) { return std::max({p.r, p.g, p.b}); }
 
-class OsmesaScene : public ::testing::Test {
+class OffscreenScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(gl.ok()) << "no OSMesa context";
+        ASSERT_TRUE(gl.ok()) << gl.error();
         gfx = &server;
         timer = &clock;
         setupProjection(kWidth, kHeight);
@@ -77,12 +77,12 @@ protected:
         timer = nullptr;
     }
 
-    osmesa::Context gl{kWidth, kHeight};
+    offscreen::Context gl{kWidth, kHeight};
     GLServer server;
     Timer clock;
 };
 
-TEST_F(OsmesaScene, FirstLineShowsInThreeLayersAtNineAndAHalfSeconds) {
+TEST_F(OffscreenScene, FirstLineShowsInThreeLayersAtNineAndAHalfSeconds) {
     ASSERT_STREQ(textSlots[0].text, "Pelm is proud");
     const TextSlot& line = textSlots[0];
     const float alpha = line.alpha;

@@ -1,4 +1,4 @@
-// A real 640 x 480 frame of the background through OSMesa: where each picture lands,
+// A real 640 x 480 frame of the background drawn offscreen: where each picture lands,
 // which way up, the black bands, and the picture rows that must stay hidden.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -8,12 +8,12 @@
 
 #include "Background.h"
 #include "Globals.h"
-#include "OsmesaContext.h"
-#include "OsmesaFrameFile.h"
+#include "OffscreenContext.h"
+#include "OffscreenFrameFile.h"
 
 namespace {
 
-using osmesa::Rgba;
+using offscreen::Rgba;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -65,16 +65,16 @@ bool near(Rgba a, Rgba b, int tolerance = 8) {
            std::abs(a.b - b.b) <= tolerance;
 }
 bool black(Rgba p) { return p.r == 0 && p.g == 0 && p.b == 0; }
-bool rowBlack(const osmesa::Context& gl, int y) {
+bool rowBlack(const offscreen::Context& gl, int y) {
     for (int x = 0; x < gl.width(); ++x)
         if (!black(gl.pixel(x, y))) return false;
     return true;
 }
 
-class OsmesaBackground : public ::testing::Test {
+class OffscreenBackground : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(gl.ok()) << "no OSMesa context";
+        ASSERT_TRUE(gl.ok()) << gl.error();
         setupProjection(kWidth, kHeight);
         backgroundLeftTexture = uploadFixture(kLeft);
         backgroundRightTexture = uploadFixture(kRight);
@@ -86,10 +86,10 @@ protected:
         gl.finish();
         writeFrame(gl, "drawing_background_640x480.png");
     }
-    osmesa::Context gl{kWidth, kHeight};
+    offscreen::Context gl{kWidth, kHeight};
 };
 
-TEST_F(OsmesaBackground, PicturesSitSideBySideTheRightWayUp) {
+TEST_F(OffscreenBackground, PicturesSitSideBySideTheRightWayUp) {
     // Centres of the quadrants: the pictures fill x in [0, 320) and [320, 640); the
     // quads span the rows 89.4 .. 390.6.
     struct Probe {
@@ -110,7 +110,7 @@ TEST_F(OsmesaBackground, PicturesSitSideBySideTheRightWayUp) {
     }
 }
 
-TEST_F(OsmesaBackground, PicturesMeetAtTheMiddleColumn) {
+TEST_F(OffscreenBackground, PicturesMeetAtTheMiddleColumn) {
     // Column 319 is the left picture's right edge, column 320 the right picture's
     // left edge (bottom quadrant colours, away from the horizontal middle).
     for (int y : {120, 200}) {
@@ -124,7 +124,7 @@ TEST_F(OsmesaBackground, PicturesMeetAtTheMiddleColumn) {
     }
 }
 
-TEST_F(OsmesaBackground, BlackBandsCoverTheOuterEighteenToNineteenPercent) {
+TEST_F(OffscreenBackground, BlackBandsCoverTheOuterEighteenToNineteenPercent) {
     int bottom = 0;
     while (bottom < kHeight && rowBlack(gl, bottom)) ++bottom;
     int top = 0;
@@ -136,7 +136,7 @@ TEST_F(OsmesaBackground, BlackBandsCoverTheOuterEighteenToNineteenPercent) {
     EXPECT_NEAR(bottom, top, 1);  // the picture sits in the middle
 }
 
-TEST_F(OsmesaBackground, OuterRowsOfEachPictureAreNotShown) {
+TEST_F(OffscreenBackground, OuterRowsOfEachPictureAreNotShown) {
     int markers = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
