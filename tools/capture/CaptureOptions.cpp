@@ -90,6 +90,22 @@ bool takesValue(const std::string& name) {
            name == "--crf" || name == "--threads" || name == "--jobs";
 }
 
+// What each option's value must be, as a refusal says it ("--fps takes 1 to 240,
+// not '500'"); the bounds are those parseCaptureOptions reads with.
+std::string whatItTakes(const std::string& name) {
+    const std::string side = std::to_string(OffscreenScene::kMaxSide);
+    if (name == "--size") return "WIDTHxHEIGHT, each 1 to " + side;
+    if (name == "--from" || name == "--to") return "0 to 3600 seconds";
+    if (name == "--step") return "seconds above 0, at most 1";
+    if (name == "--every") return "1 to 1000";
+    if (name == "--out") return "a path prefix";
+    if (name == "--video") return "a file name ending in .mp4, .m4v or .webm";
+    if (name == "--fps") return "1 to 240";
+    if (name == "--crf") return "0 to " + std::to_string(kVp9MaxCrf);
+    if (name == "--jobs") return "1 to 64";
+    return "0 to 64";  // --threads
+}
+
 bool pngOnly(const std::string& name) {
     return name == "--step" || name == "--every" || name == "--out";
 }
@@ -166,7 +182,7 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
             good = tools::parseNumber(value, 0, 64, &result.threads);
         }
         if (!good) {
-            *error = "bad value '" + value + "' for " + name;
+            *error = tools::refusedValue(name, whatItTakes(name), value);
             return false;
         }
     }
@@ -183,7 +199,8 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
     }
     if (!video) {
         if (result.to < result.from) {
-            *error = "--to must not be before --from";
+            *error = "--to (" + decimal(result.to) + ") must not be before --from (" +
+                     decimal(result.from) + ")";
             return false;
         }
         // The frames drawn before and in the range must stay countable in an int.
@@ -207,15 +224,17 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
     }
     if (!toGiven) result.to = std::max(kVideoDefaultTo, result.from);
     if (result.width % 2 != 0 || result.height % 2 != 0) {
-        *error = "bad value '" + std::to_string(result.width) + "x" +
-                 std::to_string(result.height) +
-                 "' for --size: a video's sides must be even (4:2:0 colour)";
+        *error = tools::refusedValue(
+            "--size", "even sides for a video (4:2:0 colour), each 2 to " +
+                          std::to_string(OffscreenScene::kMaxSide),
+            std::to_string(result.width) + "x" + std::to_string(result.height));
         return false;
     }
     const int maxCrf = result.container == VideoContainer::mp4 ? kX264MaxCrf : kVp9MaxCrf;
     if (result.crf > maxCrf) {
-        *error = "bad value '" + std::to_string(result.crf) + "' for --crf: at most " +
-                 std::to_string(maxCrf) + " for this container";
+        *error = tools::refusedValue("--crf",
+                                     "0 to " + std::to_string(maxCrf) + " for H.264 (.mp4, .m4v)",
+                                     std::to_string(result.crf));
         return false;
     }
     result.firstFrame = frameAtOrAfter(result.from, result.fps);
