@@ -37,18 +37,18 @@ const char* const captureUsage =
     "                 (default 0 to 81: one whole turn of the text)\n"
     "  --crf N        quality, lower is better: H.264 0 to 51 (default 18),\n"
     "                 VP9 0 to 63 (default 31)\n"
-    "  --threads N    encoder threads, 0 to 64 (default 0: one per processor;\n"
+    "  --threads N    encoder threads, 0 to 64 (default 0: x264's 1.5 per processor;\n"
     "                 with several jobs, the processors shared between them)\n"
     "  --jobs N       ranges of the video made at once, each in a process of its\n"
     "                 own, 1 to 64; the ranges are joined without re-encoding and the\n"
-    "                 sound is encoded once for the whole length (default: a quarter\n"
-    "                 of the processors, as memory allows; 1 for a short video)\n"
+    "                 sound is encoded once for the whole length (default: one per\n"
+    "                 processor, as many as the memory bound holds; fewer for a\n"
+    "                 video shorter than 4 s per job)\n"
     "  --quiet        no progress line on standard error\n"
-    "\n"
-    "Memory: about 1.0 GB at 1920x1080 in one job (0.5 GB more for each further\n"
-    "job), 1.5 GB at 3840x2160. Jobs, encoder threads and look-ahead not given are\n"
-    "chosen to stay within 1.5 GB; a size the free memory (or ulimit -v) cannot\n"
-    "hold is refused before anything is rendered or written.\n"
+    "\n";
+
+// After the memory paragraph (ExportPlan.h's memoryHelp()).
+const char* const captureUsageEnd =
     "\n"
     "Ctrl+C (SIGINT) or SIGTERM stops after the current frame: the file being\n"
     "written is removed, the target left as it was, and the exit status is 130 for\n"
