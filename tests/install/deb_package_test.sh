@@ -68,6 +68,8 @@ cat >"$work/expected.txt" <<'LIST'
 -rw-r--r-- root/root ./usr/share/applications/intro.desktop
 -rw-r--r-- root/root ./usr/share/doc/intro/copyright
 -rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/intro.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/16x16/apps/intro.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/24x24/apps/intro.png
 -rwxr-xr-x root/root ./usr/bin/intro
 -rwxr-xr-x root/root ./usr/bin/wkodec
 -rwxr-xr-x root/root ./usr/bin/wkoenc

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,32 @@ TEST_F(ProgramFile, IconGroupOneHoldsEverySizeAndEachImageLoads) {
         GetObjectA(info.hbmColor, sizeof bitmap, &bitmap);
         EXPECT_EQ(bitmap.bmWidth, size);
         EXPECT_EQ(bitmap.bmHeight, size);
+        if (size <= 24) {
+            // The small sizes are drawn for their size (assets/icon/), not the
+            // scene scaled down: corners cut clear and a frame of one dark colour,
+            // which no scaled picture has.
+            std::vector<unsigned char> bgra(static_cast<size_t>(size) * size * 4);
+            BITMAPINFO format{};
+            format.bmiHeader.biSize = sizeof format.bmiHeader;
+            format.bmiHeader.biWidth = size;
+            format.bmiHeader.biHeight = -size;  // top row first
+            format.bmiHeader.biPlanes = 1;
+            format.bmiHeader.biBitCount = 32;
+            format.bmiHeader.biCompression = BI_RGB;
+            HDC screen = GetDC(nullptr);
+            EXPECT_EQ(GetDIBits(screen, info.hbmColor, 0, size, bgra.data(), &format, DIB_RGB_COLORS), size);
+            ReleaseDC(nullptr, screen);
+            auto pixel = [&](int x, int y) {
+                const unsigned char* p = &bgra[(static_cast<size_t>(y) * size + x) * 4];
+                return std::vector<int>{p[2], p[1], p[0], p[3]};
+            };
+            EXPECT_EQ(pixel(0, 0)[3], 0) << "corner not cut";
+            EXPECT_EQ(pixel(size - 1, size - 1)[3], 0) << "corner not cut";
+            for (const auto& at : {std::pair<int, int>{1, 0}, {size / 2, 0}, {0, size / 2}, {size - 1, size / 2}}) {
+                EXPECT_EQ(pixel(at.first, at.second), (std::vector<int>{20, 12, 30, 255}))
+                    << "frame at " << at.first << ", " << at.second;
+            }
+        }
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
         DestroyIcon(icon);
