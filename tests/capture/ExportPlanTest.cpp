@@ -101,7 +101,8 @@ TEST(ExportPlan, UnaskedJobsUseTheProcessorsAsTheMemoryAllows) {
         const int jobs = static_cast<int>(plan.ranges.size());
         EXPECT_LE(jobs, std::min(processors, 20));
         if (jobs < std::min(processors, 20)) {
-            EXPECT_GT(exportMemory(options.width, options.height, jobs + 1, 1, -1, processors), bound);
+            EXPECT_GT(exportMemory(options.width, options.height, jobs + 1, 1, -1, processors),
+                      bound);
         }
         EXPECT_LE(plan.memoryBytes, bound);
     }

@@ -224,10 +224,11 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
     }
     if (!toGiven) result.to = std::max(kVideoDefaultTo, result.from);
     if (result.width % 2 != 0 || result.height % 2 != 0) {
-        *error = tools::refusedValue(
-            "--size", "even sides for a video (4:2:0 colour), each 2 to " +
-                          std::to_string(OffscreenScene::kMaxSide),
-            std::to_string(result.width) + "x" + std::to_string(result.height));
+        *error =
+            tools::refusedValue("--size",
+                                "even sides for a video (4:2:0 colour), each 2 to " +
+                                    std::to_string(OffscreenScene::kMaxSide),
+                                std::to_string(result.width) + "x" + std::to_string(result.height));
         return false;
     }
     const int maxCrf = result.container == VideoContainer::mp4 ? kX264MaxCrf : kVp9MaxCrf;

@@ -52,11 +52,10 @@ int64_t exportMemory(int width, int height, int jobs, int threads, int lookahead
     const double pixels = static_cast<double>(width) * height;
     const int encoderThreads = ::encoderThreads(threads, processors);
     const int frames = lookahead >= 0 ? lookahead : kPresetLookahead;
-    const double perProcess =
-        kBytesPerProcess +
-        pixels * (kBytesPerPixel + kBytesPerPixelPerLookahead * frames +
-                  kBytesPerPixelPerThread * encoderThreads) +
-        kBytesPerThread * encoderThreads;
+    const double perProcess = kBytesPerProcess +
+                              pixels * (kBytesPerPixel + kBytesPerPixelPerLookahead * frames +
+                                        kBytesPerPixelPerThread * encoderThreads) +
+                              kBytesPerThread * encoderThreads;
     return static_cast<int64_t>(perProcess * jobs + (jobs > 1 ? kJoiningProcessBytes : 0.0));
 }
 
@@ -161,13 +160,15 @@ bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* er
     const int lookahead = pick.lookahead;
     const int64_t needed = need(jobs, threads, lookahead);
     if (!processFits(threads, lookahead)) {
-        const int64_t reserved = exportMemory(options.width, options.height, 1, threads, lookahead, processors) +
-                                 static_cast<int64_t>(kAddressSpaceBeyondResident);
+        const int64_t reserved =
+            exportMemory(options.width, options.height, 1, threads, lookahead, processors) +
+            static_cast<int64_t>(kAddressSpaceBeyondResident);
         *error = std::to_string(options.width) + "x" + std::to_string(options.height) +
                  " needs about " + gigabytes(reserved) +
                  " of memory in each process (address space, with what the renderer and the "
                  "threads reserve), but only " +
-                 gigabytes(perProcessLimit) + " is available under ulimit -v or -d: raise the limit";
+                 gigabytes(perProcessLimit) +
+                 " is available under ulimit -v or -d: raise the limit";
         return false;
     }
     if (available >= 0 && needed > available) {
@@ -212,9 +213,9 @@ std::string describePlan(const ExportPlan& plan) {
     const int threads = plan.settings.threads > 0 ? plan.settings.threads
                                                   : encoderThreads(0, availableProcessors());
     const int lookahead = plan.settings.lookahead >= 0 ? plan.settings.lookahead : kPresetLookahead;
-    return std::to_string(jobs) + (jobs == 1 ? " job (" : " jobs at once (") + std::to_string(threads) +
-           (threads == 1 ? " encoder thread" : " encoder threads") + (jobs == 1 ? "" : " each") + ", " +
-           std::to_string(lookahead) +
+    return std::to_string(jobs) + (jobs == 1 ? " job (" : " jobs at once (") +
+           std::to_string(threads) + (threads == 1 ? " encoder thread" : " encoder threads") +
+           (jobs == 1 ? "" : " each") + ", " + std::to_string(lookahead) +
            " frames of look-ahead), about " + gigabytes(plan.memoryBytes) + " of memory";
 }
 
@@ -247,22 +248,28 @@ std::string wrapped(const std::string& text) {
 
 std::string memoryHelp() {
     const int processors = availableProcessors();
-    auto oneJob = [&](int width, int height) { return gigabytes(exportMemory(width, height, 1, 0, -1, processors)); };
-    std::string text = "Memory, as the plan estimates it for this machine (" + std::to_string(processors) +
+    auto oneJob = [&](int width, int height) {
+        return gigabytes(exportMemory(width, height, 1, 0, -1, processors));
+    };
+    std::string text = "Memory, as the plan estimates it for this machine (" +
+                       std::to_string(processors) +
                        (processors == 1 ? " processor" : " processors") + "): the default video, ";
     CaptureOptions options;
     std::string error;
     ExportPlan plan;
-    if (parseCaptureOptions({"--video", "default.mp4"}, &options, &error) && planExport(options, &plan, &error)) {
+    if (parseCaptureOptions({"--video", "default.mp4"}, &options, &error) &&
+        planExport(options, &plan, &error)) {
         text += "1920x1080 over 81 s, runs in " + describePlan(plan) + ".";
     } else {
         text += "1920x1080 over 81 s, cannot run here: " + error + ".";
     }
-    text += " One job takes about " + oneJob(640, 480) + " at 640x480, " + oneJob(1920, 1080) +
-            " at 1920x1080 and " + oneJob(3840, 2160) +
-            " at 3840x2160. Jobs, encoder threads and look-ahead not given are chosen to stay within " +
-            gigabytes(kMemoryBudget) +
-            " and half the memory available; a size the free memory (or ulimit -v) cannot hold is refused "
-            "before anything is rendered or written.";
+    text +=
+        " One job takes about " + oneJob(640, 480) + " at 640x480, " + oneJob(1920, 1080) +
+        " at 1920x1080 and " + oneJob(3840, 2160) +
+        " at 3840x2160. Jobs, encoder threads and look-ahead not given are chosen to stay within " +
+        gigabytes(kMemoryBudget) +
+        " and half the memory available; a size the free memory (or ulimit -v) cannot hold is "
+        "refused "
+        "before anything is rendered or written.";
     return wrapped(text);
 }

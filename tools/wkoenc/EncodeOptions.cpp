@@ -65,8 +65,8 @@ const char* otherPictureFormat(const std::string& path) {
     const struct {
         const char* ending;
         const char* format;
-    } formats[] = {{"png", "PNG"},   {"jpg", "JPEG"}, {"jpeg", "JPEG"},
-                   {"gif", "GIF"},   {"bmp", "BMP"},  {"webp", "WebP"}};
+    } formats[] = {{"png", "PNG"}, {"jpg", "JPEG"}, {"jpeg", "JPEG"},
+                   {"gif", "GIF"}, {"bmp", "BMP"},  {"webp", "WebP"}};
     for (const auto& format : formats)
         if (ending == format.ending) return format.format;
     return nullptr;
@@ -145,8 +145,8 @@ bool parseEncodeOptions(const std::vector<std::string>& args, EncodeOptions* opt
         result.settings.ycbcr = false;
     }
     if (const char* format = otherPictureFormat(paths[1])) {
-        *error = paths[1] + ": wkoenc writes a wko picture, not " + format +
-                 "; name the output .wko";
+        *error =
+            paths[1] + ": wkoenc writes a wko picture, not " + format + "; name the output .wko";
         return false;
     }
     result.input = paths[0];

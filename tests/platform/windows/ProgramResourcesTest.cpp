@@ -7,8 +7,8 @@
 #include <windows.h>
 
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GLServer.h"
@@ -94,11 +94,13 @@ TEST_F(ProgramFile, IconGroupOneHoldsEverySizeAndEachImageLoads) {
                 format.bmiHeader.biBitCount = 32;
                 format.bmiHeader.biCompression = BI_RGB;
                 HDC screen = GetDC(nullptr);
-                EXPECT_EQ(GetDIBits(screen, bits, 0, size, bgra.data(), &format, DIB_RGB_COLORS), size);
+                EXPECT_EQ(GetDIBits(screen, bits, 0, size, bgra.data(), &format, DIB_RGB_COLORS),
+                          size);
                 ReleaseDC(nullptr, screen);
                 return bgra;
             };
-            const std::vector<unsigned char> colour = rows(info.hbmColor), mask = rows(info.hbmMask);
+            const std::vector<unsigned char> colour = rows(info.hbmColor),
+                                             mask = rows(info.hbmMask);
             auto rgb = [&](const std::vector<unsigned char>& bgra, int x, int y) {
                 const unsigned char* p = &bgra[(static_cast<size_t>(y) * size + x) * 4];
                 return std::vector<int>{p[2], p[1], p[0]};
@@ -106,8 +108,10 @@ TEST_F(ProgramFile, IconGroupOneHoldsEverySizeAndEachImageLoads) {
             const std::vector<int> clear{255, 255, 255}, kept{0, 0, 0};
             EXPECT_EQ(rgb(mask, 0, 0), clear) << "corner not cut";
             EXPECT_EQ(rgb(mask, size - 1, size - 1), clear) << "corner not cut";
-            for (const auto& at : {std::pair<int, int>{1, 0}, {size / 2, 0}, {0, size / 2}, {size - 1, size / 2}}) {
-                EXPECT_EQ(rgb(mask, at.first, at.second), kept) << "frame at " << at.first << ", " << at.second;
+            for (const auto& at :
+                 {std::pair<int, int>{1, 0}, {size / 2, 0}, {0, size / 2}, {size - 1, size / 2}}) {
+                EXPECT_EQ(rgb(mask, at.first, at.second), kept)
+                    << "frame at " << at.first << ", " << at.second;
                 EXPECT_EQ(rgb(colour, at.first, at.second), (std::vector<int>{20, 12, 30}))
                     << "frame at " << at.first << ", " << at.second;
             }
