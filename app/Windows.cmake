@@ -3,18 +3,26 @@
 # the icon, the version sheet and the manifest that Windows itself reads.
 enable_language(RC)
 
-# The icon: the desktop entry's picture (docs/icon.png, 128 x 128) at the sizes
-# Explorer, the taskbar and the title bar ask for, scaled by ImageMagick and put
-# together by icoutils' icotool; the largest is kept as PNG (smaller than a
-# bitmap, and what Windows expects above 64 pixels).
+# The icon: the title bar's and Explorer's small sizes, 16 and 24, drawn for
+# their size (assets/icon/, made by its make_small_icons.py: a scaled-down scene
+# is a blur there); the larger sizes Explorer and the taskbar ask for are the
+# desktop entry's picture (docs/icon.png, 128 x 128) scaled by ImageMagick. All
+# are put together by icoutils' icotool; the largest is kept as PNG (smaller
+# than a bitmap, and what Windows expects above 64 pixels).
 find_program(INTRO_CONVERT NAMES convert-im6.q16 convert REQUIRED)
 find_program(INTRO_ICOTOOL icotool REQUIRED)
 set(icon_source ${CMAKE_SOURCE_DIR}/docs/icon.png)
+set(icon_drawn 16 24)
 set(icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icon)
-set(icon_sizes 16 24 32 48 64)
+set(icon_scaled 32 48 64)
 set(icon_frames "")
 set(icon_commands "")
-foreach(size IN LISTS icon_sizes)
+set(icon_depends ${icon_source})
+foreach(size IN LISTS icon_drawn)
+  list(APPEND icon_frames ${CMAKE_SOURCE_DIR}/assets/icon/${size}.png)
+  list(APPEND icon_depends ${CMAKE_SOURCE_DIR}/assets/icon/${size}.png)
+endforeach()
+foreach(size IN LISTS icon_scaled)
   list(APPEND icon_frames ${icon_dir}/${size}.png)
   list(APPEND icon_commands COMMAND ${INTRO_CONVERT} ${icon_source} -alpha on -resize ${size}x${size}
                             PNG32:${icon_dir}/${size}.png)
@@ -26,8 +34,8 @@ add_custom_command(
   COMMAND ${INTRO_CONVERT} ${icon_source} -alpha on PNG32:${icon_dir}/128.png
   COMMAND ${INTRO_ICOTOOL} -c -o ${CMAKE_CURRENT_BINARY_DIR}/intro.ico.tmp ${icon_frames} --raw=${icon_dir}/128.png
   COMMAND ${CMAKE_COMMAND} -E rename ${CMAKE_CURRENT_BINARY_DIR}/intro.ico.tmp ${CMAKE_CURRENT_BINARY_DIR}/intro.ico
-  DEPENDS ${icon_source}
-  COMMENT "Making intro.ico from docs/icon.png"
+  DEPENDS ${icon_depends}
+  COMMENT "Making intro.ico from assets/icon/16.png, 24.png and docs/icon.png"
   VERBATIM)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/program_version.h.in ${CMAKE_CURRENT_BINARY_DIR}/program_version.h @ONLY)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/intro.exe.manifest.in ${CMAKE_CURRENT_BINARY_DIR}/intro.exe.manifest @ONLY)

@@ -91,7 +91,7 @@ TEST(Capture, ExitStatusesAndMessagesFollowTheToolsRule) {
     };
     const Case cases[] = {
         {"--help", 0, ""},
-        {"--size 0x0", 2, "capture: bad value '0x0' for --size\nTry 'capture --help'.\n"},
+        {"--size 0x0", 2, "capture: --size takes WIDTHxHEIGHT, each 1 to 4096, not '0x0'\nTry 'capture --help'.\n"},
         {"--fps 30", 2, "capture: --fps needs --video\n"},
         {"--video " + (folder / "clip.avi"), 2, "capture: unknown container for '" + (folder / "clip.avi")},
         {"--size 32x24 --to 0 --out " + (folder / "missing/f"), 1,

@@ -254,14 +254,14 @@ TEST(Capture, VideoRefusesBadArgumentsBeforeWritingAnything) {
         std::string message;
     };
     const Case cases[] = {
-        {{"--video", target, "--size", "321x240"}, "capture: bad value '321x240' for --size: a video's sides must be even"},
-        {{"--video", target, "--size", "4098x2160"}, "capture: bad value '4098x2160' for --size\n"},
-        {{"--video", target, "--fps", "0"}, "capture: bad value '0' for --fps\n"},
-        {{"--video", target, "--fps", "250"}, "capture: bad value '250' for --fps\n"},
+        {{"--video", target, "--size", "321x240"}, "capture: --size takes even sides for a video (4:2:0 colour), each 2 to 4096, not '321x240'\n"},
+        {{"--video", target, "--size", "4098x2160"}, "capture: --size takes WIDTHxHEIGHT, each 1 to 4096, not '4098x2160'\n"},
+        {{"--video", target, "--fps", "0"}, "capture: --fps takes 1 to 240, not '0'\n"},
+        {{"--video", target, "--fps", "250"}, "capture: --fps takes 1 to 240, not '250'\n"},
         {{"--video", target, "--from", "5", "--to", "4"}, "capture: the range from 5 to 4 s holds no frame at 60 fps\n"},
-        {{"--video", target, "--to", "3601"}, "capture: bad value '3601' for --to\n"},
+        {{"--video", target, "--to", "3601"}, "capture: --to takes 0 to 3600 seconds, not '3601'\n"},
         {{"--video", folder / "out.mkv"}, "capture: unknown container for '" + (folder / "out.mkv") + "'"},
-        {{"--video", target, "--crf", "60"}, "capture: bad value '60' for --crf: at most 51 for this container\n"},
+        {{"--video", target, "--crf", "60"}, "capture: --crf takes 0 to 51 for H.264 (.mp4, .m4v), not '60'\n"},
         {{"--video", target, "--every", "2"}, "capture: --every is for PNG frames, not for --video\n"},
     };
     for (const Case& c : cases) {
@@ -379,7 +379,9 @@ TEST(Capture, VideoTooLargeForTheMemoryIsRefusedUpFront) {
     EXPECT_EQ(result.status, 1);
     const std::string message = "capture: 3840x2160 needs about ";
     EXPECT_EQ(result.errors.substr(0, message.size()), message) << result.errors;
-    EXPECT_NE(result.errors.find(" of memory, but only 1.0 GB is available"), std::string::npos)
+    EXPECT_NE(result.errors.find(" of memory in each process (address space, with what the renderer and "
+                                 "the threads reserve), but only 1.0 GB is available under ulimit -v or -d"),
+              std::string::npos)
         << result.errors;
     EXPECT_TRUE(folder.names().empty());
 #endif

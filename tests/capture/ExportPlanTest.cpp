@@ -3,6 +3,7 @@
 // what is chosen for the user stays within the memory budget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,41 @@ TEST(ExportPlan, WhatIsChosenForTheUserStaysWithinTheBudget) {
                   exportMemory(options.width, options.height, static_cast<int>(plan.ranges.size()),
                                plan.settings.threads, plan.settings.lookahead, availableProcessors()));
     }
+}
+
+TEST(ExportPlan, UnaskedJobsUseTheProcessorsAsTheMemoryAllows) {
+    // A job per processor, up to what the memory bound holds (at one encoder
+    // thread each, the preset's look-ahead) and one per two key-frame intervals.
+    const int processors = availableProcessors();
+    const int64_t available = availableMemory();
+    const int64_t bound = available >= 0 ? std::min(kMemoryBudget, available / 2) : kMemoryBudget;
+    for (const char* size : {"640x480", "1920x1080", "3840x2160"}) {
+        SCOPED_TRACE(size);
+        const CaptureOptions options = videoOptions({"--size", size});  // 81 s: 40 intervals
+        ExportPlan plan;
+        std::string error;
+        ASSERT_TRUE(planExport(options, &plan, &error)) << error;
+        const int jobs = static_cast<int>(plan.ranges.size());
+        EXPECT_LE(jobs, std::min(processors, 20));
+        if (jobs < std::min(processors, 20)) {
+            EXPECT_GT(exportMemory(options.width, options.height, jobs + 1, 1, -1, processors),
+                      bound);
+        }
+        EXPECT_LE(plan.memoryBytes, bound);
+    }
+}
+
+TEST(ExportPlan, TheHelpStatesThePlansOwnFigure) {
+    // The help's memory paragraph is the plan of the default video, not a
+    // figure of its own.
+    ExportPlan plan;
+    std::string error;
+    ASSERT_TRUE(planExport(videoOptions({}), &plan, &error)) << error;
+    std::string help = memoryHelp();
+    for (char& c : help) {
+        if (c == '\n') c = ' ';
+    }
+    EXPECT_NE(help.find(describePlan(plan)), std::string::npos) << help;
 }
 
 TEST(ExportPlan, OneJobKeepsTheEncodersOwnChoices) {

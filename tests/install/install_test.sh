@@ -17,7 +17,13 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/intro bin/wkoenc bin/wkodec; do
     [ -x "$prefix/$file" ] || fail "$file missing or not executable"
 done
-[ -s "$prefix/share/icons/hicolor/128x128/apps/intro.png" ] || fail "icon missing"
+# The picture at 128, and the small sizes drawn for their size.
+for size in 16 24 128; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/intro.png
+    [ -s "$icon" ] || fail "icon of $size pixels missing"
+    head -c 24 "$icon" | tail -c 8 | od -An -tu1 | tr -s ' ' | grep -qx " 0 0 0 $size 0 0 0 $size" ||
+        fail "$icon is not $size x $size pixels"
+done
 grep -q DejaVu "$prefix/share/doc/intro/copyright" || fail "copyright file missing or without the font's licence"
 entry=$prefix/share/applications/intro.desktop
 grep -qx "Exec=\"$prefix/bin/intro\"" "$entry" || fail "Exec does not name $prefix/bin/intro: $(grep Exec "$entry")"

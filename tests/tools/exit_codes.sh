@@ -67,7 +67,7 @@ row wkoenc      2 "needs an input PNG and an output file"
 row wkoenc      2 "unknown option --frob"                          --frob "$pictures/environment.png" "$out.wko"
 row wkoenc      2 "--quality takes 0 to 100, not '101'"            --quality 101 "$pictures/environment.png" "$out.wko"
 row wkoenc      2 "needs an input PNG and an output file"          "$pictures/environment.png"
-row wkoenc      2 "--bytes takes a size in bytes, not '12k'"       --bytes 12k "$pictures/environment.png" "$out.wko"
+row wkoenc      2 "--bytes takes a size in bytes, 1 to 1099511627776, not '12k'" --bytes 12k "$pictures/environment.png" "$out.wko"
 row wkoenc      2 "--groups needs a value"                         "$pictures/environment.png" "$out.wko" --groups
 row wkoenc      2 "choose one of --bytes, --quality and --lossless" --bytes 900 --lossless "$pictures/environment.png" "$out.wko"
 row wkoenc      1 "wkoenc: $work/missing.png: No such file or directory" "$work/missing.png" "$out.wko"
@@ -83,6 +83,12 @@ row wkoenc      0 "against the input rounded to 8 bits"            "$data/grey16
 row wkoenc      3 "cannot be coded in 10 bytes"                    --bytes 10 "$pictures/environment.png" "$out.wko"
 row wkoenc      3 "can be coded with 1 to 9 groups"                --groups 12 "$pictures/environment.png" "$out.wko"
 row wkoenc      0 "lossless"                                       --lossless "$pictures/environment.png" "$out.wko"
+row wkoenc      2 "--bytes takes a size in bytes, 1 to 1099511627776, not '0'" --bytes 0 "$pictures/environment.png" "$out.wko"
+# A wko stream under another format's name: refused, naming what it writes.
+row wkoenc      2 "$out.jpg: wkoenc writes a wko picture, not JPEG; name the output .wko" "$pictures/environment.png" "$out.jpg"
+row wkoenc      2 "$out.PNG: wkoenc writes a wko picture, not PNG" "$pictures/environment.png" "$out.PNG"
+row wkoenc      2 "wkoenc writes a wko picture, not WebP"          "$pictures/environment.png" "$out.webp"
+row wkoenc      0 ""                                               "$pictures/environment.png" "$out.bin"
 
 row wkodec      0 "Exit status: 0 done; 1 failed"                  --help
 row wkodec      2 "needs an input wko file and an output file"     "$pictures/environment.wko"
@@ -121,6 +127,19 @@ row genfont     1 "genfont: /no/such/dir/f.raw: No such file or directory" "$fon
 fi
 
 row genfont     2 "unknown option --frob"                          --frob "$font" "$out.raw"
+
+# capture's refusals name what the option takes (no frame is rendered for them).
+row capture     2 "--size takes WIDTHxHEIGHT, each 1 to 4096, not '5000x5000'" --size 5000x5000
+row capture     2 "--from takes 0 to 3600 seconds, not '-5'"       --from -5
+row capture     2 "--to takes 0 to 3600 seconds, not '3601'"       --to 3601
+row capture     2 "--every takes 1 to 1000, not '0'"               --every 0
+row capture     2 "--step takes seconds above 0, at most 1, not '0'" --step 0
+row capture     2 "--jobs takes 1 to 64, not '0'"                  --video "$out.mp4" --jobs 0
+row capture     2 "--fps takes 1 to 240, not '500'"                --video "$out.mp4" --fps 500
+row capture     2 "--threads takes 0 to 64, not '65'"              --video "$out.mp4" --threads 65
+row capture     2 "--crf takes 0 to 51 for H.264 (.mp4, .m4v), not '60'" --video "$out.mp4" --crf 60
+row capture     2 "--size takes even sides for a video (4:2:0 colour), each 2 to 4096, not '641x480'" --video "$out.mp4" --size 641x480
+row capture     2 "--to (2) must not be before --from (5)"         --from 5 --to 2
 row genpictures 2 "--preview needs a directory"                    "$work" --preview
 
 # Standard output that cannot be written (a full device here; a pipe whose

@@ -40,6 +40,16 @@ TEST(EncodeOptions, OptionsSetTheEncoderAndTheRestKeepTheirDefaults) {
     EXPECT_TRUE(help.help);
 }
 
+TEST(EncodeOptions, AnyNameButAnotherPictureFormatsIsWritten) {
+    // Only the last extension counts, and only those of picture formats.
+    for (const char* name : {"out.wko", "out", "out.bin", "out.jpgx", "shots.png/out", "out.png.wko"}) {
+        wkoenc::EncodeOptions options;
+        std::string error;
+        EXPECT_TRUE(wkoenc::parseEncodeOptions({"in.png", name}, &options, &error)) << name << ": " << error;
+        EXPECT_EQ(options.output, name);
+    }
+}
+
 TEST(EncodeOptions, RefusalsSayWhatIsWrongAndLeaveTheOptionsAlone) {
     const struct {
         std::vector<std::string> args;
@@ -52,9 +62,16 @@ TEST(EncodeOptions, RefusalsSayWhatIsWrongAndLeaveTheOptionsAlone) {
         {{"a", "b", "--groups"}, "--groups needs a value"},
         {{"--quality", "101", "a", "b"}, "--quality takes 0 to 100, not '101'"},
         {{"--quality", "+75", "a", "b"}, "--quality takes 0 to 100, not '+75'"},
-        {{"--bytes", "12k", "a", "b"}, "--bytes takes a size in bytes, not '12k'"},
-        {{"--bytes", "0", "a", "b"}, "--bytes takes a size in bytes, not '0'"},
+        {{"--bytes", "12k", "a", "b"}, "--bytes takes a size in bytes, 1 to 1099511627776, not '12k'"},
+        {{"--bytes", "0", "a", "b"}, "--bytes takes a size in bytes, 1 to 1099511627776, not '0'"},
         {{"--groups", "17", "a", "b"}, "--groups takes 1 to 16, not '17'"},
+        // A wko stream under another picture format's name (any case).
+        {{"a.png", "b.jpg"}, "b.jpg: wkoenc writes a wko picture, not JPEG; name the output .wko"},
+        {{"a.png", "dir/B.JPEG"}, "dir/B.JPEG: wkoenc writes a wko picture, not JPEG; name the output .wko"},
+        {{"a.png", "b.Png"}, "b.Png: wkoenc writes a wko picture, not PNG; name the output .wko"},
+        {{"a.png", "b.gif"}, "b.gif: wkoenc writes a wko picture, not GIF; name the output .wko"},
+        {{"a.png", "b.bmp"}, "b.bmp: wkoenc writes a wko picture, not BMP; name the output .wko"},
+        {{"a.png", "b.webp"}, "b.webp: wkoenc writes a wko picture, not WebP; name the output .wko"},
         {{"--bytes", "900", "--lossless", "a", "b"}, "choose one of --bytes, --quality and --lossless"},
         {{"--quality", "50", "--lossless", "a", "b"}, "choose one of --bytes, --quality and --lossless"},
         // An error before --help is still an error: arguments are read in order.

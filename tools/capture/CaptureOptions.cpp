@@ -38,18 +38,18 @@ const char* const captureUsage =
     "                 (default 0 to 81: one whole turn of the text)\n"
     "  --crf N        quality, lower is better: H.264 0 to 51 (default 18),\n"
     "                 VP9 0 to 63 (default 31)\n"
-    "  --threads N    encoder threads, 0 to 64 (default 0: one per processor;\n"
+    "  --threads N    encoder threads, 0 to 64 (default 0: x264's 1.5 per processor;\n"
     "                 with several jobs, the processors shared between them)\n"
     "  --jobs N       ranges of the video made at once, each in a process of its\n"
     "                 own, 1 to 64; the ranges are joined without re-encoding and the\n"
-    "                 sound is encoded once for the whole length (default: a quarter\n"
-    "                 of the processors, as memory allows; 1 for a short video)\n"
+    "                 sound is encoded once for the whole length (default: one per\n"
+    "                 processor, as many as the memory bound holds; fewer for a\n"
+    "                 video shorter than 4 s per job)\n"
     "  --quiet        no progress line on standard error\n"
-    "\n"
-    "Memory: about 1.0 GB at 1920x1080 in one job (0.5 GB more for each further\n"
-    "job), 1.5 GB at 3840x2160. Jobs, encoder threads and look-ahead not given are\n"
-    "chosen to stay within 1.5 GB; a size the free memory (or ulimit -v) cannot\n"
-    "hold is refused before anything is rendered or written.\n"
+    "\n";
+
+// After the memory paragraph (ExportPlan.h's memoryHelp()).
+const char* const captureUsageEnd =
     "\n"
     "Ctrl+C (SIGINT) or SIGTERM stops after the current frame: the file being\n"
     "written is removed, the target left as it was, and the exit status is 130 for\n"
@@ -89,6 +89,22 @@ bool takesValue(const std::string& name) {
     return name == "--size" || name == "--from" || name == "--to" || name == "--step" ||
            name == "--every" || name == "--out" || name == "--video" || name == "--fps" ||
            name == "--crf" || name == "--threads" || name == "--jobs";
+}
+
+// What each option's value must be, as a refusal says it ("--fps takes 1 to 240,
+// not '500'"); the bounds are those parseCaptureOptions reads with.
+std::string whatItTakes(const std::string& name) {
+    const std::string side = std::to_string(OffscreenScene::kMaxSide);
+    if (name == "--size") return "WIDTHxHEIGHT, each 1 to " + side;
+    if (name == "--from" || name == "--to") return "0 to 3600 seconds";
+    if (name == "--step") return "seconds above 0, at most 1";
+    if (name == "--every") return "1 to 1000";
+    if (name == "--out") return "a path prefix";
+    if (name == "--video") return "a file name ending in .mp4, .m4v or .webm";
+    if (name == "--fps") return "1 to 240";
+    if (name == "--crf") return "0 to " + std::to_string(kVp9MaxCrf);
+    if (name == "--jobs") return "1 to 64";
+    return "0 to 64";  // --threads
 }
 
 bool pngOnly(const std::string& name) {
@@ -167,7 +183,7 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
             good = tools::parseNumber(value, 0, 64, &result.threads);
         }
         if (!good) {
-            *error = "bad value '" + value + "' for " + name;
+            *error = tools::refusedValue(name, whatItTakes(name), value);
             return false;
         }
     }
@@ -184,7 +200,8 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
     }
     if (!video) {
         if (result.to < result.from) {
-            *error = "--to must not be before --from";
+            *error = "--to (" + decimal(result.to) + ") must not be before --from (" +
+                     decimal(result.from) + ")";
             return false;
         }
         // The frames drawn before and in the range must stay countable in an int.
@@ -208,15 +225,18 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
     }
     if (!toGiven) result.to = std::max(kVideoDefaultTo, result.from);
     if (result.width % 2 != 0 || result.height % 2 != 0) {
-        *error = "bad value '" + std::to_string(result.width) + "x" +
-                 std::to_string(result.height) +
-                 "' for --size: a video's sides must be even (4:2:0 colour)";
+        *error =
+            tools::refusedValue("--size",
+                                "even sides for a video (4:2:0 colour), each 2 to " +
+                                    std::to_string(OffscreenScene::kMaxSide),
+                                std::to_string(result.width) + "x" + std::to_string(result.height));
         return false;
     }
     const int maxCrf = result.container == VideoContainer::mp4 ? kX264MaxCrf : kVp9MaxCrf;
     if (result.crf > maxCrf) {
-        *error = "bad value '" + std::to_string(result.crf) + "' for --crf: at most " +
-                 std::to_string(maxCrf) + " for this container";
+        *error = tools::refusedValue("--crf",
+                                     "0 to " + std::to_string(maxCrf) + " for H.264 (.mp4, .m4v)",
+                                     std::to_string(result.crf));
         return false;
     }
     result.firstFrame = frameAtOrAfter(result.from, result.fps);

@@ -57,4 +57,7 @@ constexpr int kVp9MaxCrf = 63;
 bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* options,
                          std::string* error);
 
+// The help: captureUsage, the memory paragraph (memoryHelp() in ExportPlan.h),
+// captureUsageEnd.
 extern const char* const captureUsage;
+extern const char* const captureUsageEnd;

@@ -33,20 +33,32 @@ int64_t exportMemory(int width, int height, int jobs, int threads, int lookahead
 
 // The processors this process may run on (its affinity mask, as taskset sets it).
 int availableProcessors();
-// The memory the export may have: what the system has available, within this
-// process's address-space and data limits; -1 when nothing says.
+// The memory the system has available now (MemAvailable); -1 when nothing says.
 int64_t availableMemory();
+// The lower of this process's address-space and data limits (ulimit -v, -d),
+// which each worker inherits; -1 for none.
+int64_t addressSpaceLimit();
 
-// Chooses the ranges and threads for `options`: the number of jobs asked for, or
-// a quarter of the processors when none is (fewer for a short video: a range
-// chosen here holds two key-frame intervals at least, one asked for holds one),
-// each range starting on a key frame;
-// while the estimate exceeds kMemoryBudget or the memory available, the
-// encoder's threads and look-ahead are lowered first, then the jobs, where the
-// user left them open. False, with *error, when even the smallest choice needs
-// more memory than the machine has available.
+// Chooses the ranges and threads for `options`: the number of jobs asked for,
+// or one per processor, as many as the memory bound holds, when none is (fewer
+// for a short video: a range chosen here holds two key-frame intervals at
+// least, one asked for holds one), each range starting on a key frame; while
+// the estimate exceeds the bound (kMemoryBudget, and half the memory
+// available), the encoder's threads and look-ahead are lowered first, then the
+// jobs, where the user left them open. False, with *error, when even the
+// smallest choice needs more memory than the machine has available, or more
+// address space for a process than ulimit -v or -d leaves it.
 bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* error);
 
-// The memory the choices made for the user stay within, in bytes: 1.5 GB, which
-// a 3840 x 2160 export fits in with 3 encoder threads.
-constexpr int64_t kMemoryBudget = 1500000000;
+// The plan in one line for the user: "3 jobs at once (5 encoder threads each,
+// 40 frames of look-ahead), about 1.6 GB of memory".
+std::string describePlan(const ExportPlan& plan);
+
+// The memory the choices made for the user stay within, in bytes: 4 GB, which
+// holds 7 jobs at 1920 x 1080 (a job for each of 6 processors is 1.4 times as
+// fast as one job; beyond 8 the gain measured was none) or 2 at 3840 x 2160.
+constexpr int64_t kMemoryBudget = 4000000000;
+
+// The help's paragraph on memory, from the same estimate as the plan, for this
+// machine: the default export's plan, and one job at a few sizes.
+std::string memoryHelp();

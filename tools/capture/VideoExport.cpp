@@ -86,9 +86,7 @@ int exportVideo(const CaptureOptions& options) {
     }
 
     if (!options.quiet) {
-        const size_t jobs = plan.ranges.size();
-        std::fprintf(stderr, "capture: %zu %s, about %.1f GB of memory\n", jobs,
-                     jobs == 1 ? "job" : "jobs at once", static_cast<double>(plan.memoryBytes) / 1e9);
+        std::fprintf(stderr, "capture: %s\n", describePlan(plan).c_str());
     }
 
     // The output first: a folder that cannot be written fails before any rendering.

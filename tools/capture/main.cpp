@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CaptureOptions.h"
+#include "ExportPlan.h"
 #include "Exports.h"
 #include "StopSignal.h"
 #include "ToolMessages.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(captureUsage, stdout);
+        std::fputs(memoryHelp().c_str(), stdout);
+        std::fputs(captureUsageEnd, stdout);
         std::fputs(tools::kExitCodesHelpWithoutInput, stdout);
         return tools::finishStandardOutput("capture", tools::kExitDone);
     }

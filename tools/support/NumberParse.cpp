@@ -36,4 +36,9 @@ bool parseNumber(const std::string& text, double low, double high, double* value
     return true;
 }
 
+std::string refusedValue(const std::string& option, const std::string& takes,
+                         const std::string& value) {
+    return option + " takes " + takes + ", not '" + value + "'";
+}
+
 }  // namespace tools

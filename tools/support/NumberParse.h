@@ -16,4 +16,10 @@ bool parseNumber(const std::string& text, int low, int high, int* value);
 // False, with *value untouched, for anything else ("nan", "inf", "5s", "").
 bool parseNumber(const std::string& text, double low, double high, double* value);
 
+// The one form of a refused value on every tool's command line, naming what the
+// option takes: refusedValue("--quality", "0 to 100", "150") is
+// "--quality takes 0 to 100, not '150'".
+std::string refusedValue(const std::string& option, const std::string& takes,
+                         const std::string& value);
+
 }  // namespace tools

@@ -32,7 +32,8 @@ const char kEncodeUsage[] =
     "  --help         show this text\n"
     "\n"
     "OUTPUT is replaced only once the new stream is completely written; a failed\n"
-    "run leaves an existing file as it was.\n"
+    "run leaves an existing file as it was. A name ending in another picture\n"
+    "format's extension (.png, .jpg, .jpeg, .gif, .bmp, .webp) is refused.\n"
     "\n";
 
 namespace {
@@ -42,14 +43,34 @@ struct ValueOption {
     const char* name;
     long long low;
     long long high;
-    const char* wants;  // "--quality takes 0 to 100"
+    const char* takes;  // "0 to 100", as the refusal says it
 };
 
 const ValueOption kValueOptions[] = {
-    {"--bytes", 1, 1LL << 40, "--bytes takes a size in bytes"},
-    {"--quality", 0, 100, "--quality takes 0 to 100"},
-    {"--groups", 1, 16, "--groups takes 1 to 16"},
+    {"--bytes", 1, 1LL << 40, "a size in bytes, 1 to 1099511627776"},
+    {"--quality", 0, 100, "0 to 100"},
+    {"--groups", 1, 16, "1 to 16"},
 };
+
+// The picture format another tool would expect in a file of this name (by its
+// extension, any case), or nullptr: wkoenc writes wko streams only, and a stream
+// in "photo.jpg" would be taken for a broken JPEG by everything that opens it.
+const char* otherPictureFormat(const std::string& path) {
+    const std::string::size_type slash = path.find_last_of('/');
+    const std::string::size_type dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
+    std::string ending = path.substr(dot + 1);
+    for (char& c : ending)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    const struct {
+        const char* ending;
+        const char* format;
+    } formats[] = {{"png", "PNG"}, {"jpg", "JPEG"}, {"jpeg", "JPEG"},
+                   {"gif", "GIF"}, {"bmp", "BMP"},  {"webp", "WebP"}};
+    for (const auto& format : formats)
+        if (ending == format.ending) return format.format;
+    return nullptr;
+}
 
 const ValueOption* valueOption(const std::string& name) {
     for (const ValueOption& option : kValueOptions)
@@ -91,7 +112,7 @@ bool parseEncodeOptions(const std::vector<std::string>& args, EncodeOptions* opt
             const std::string& text = args[++i];
             long long value = 0;
             if (!tools::parseNumber(text, option->low, option->high, &value)) {
-                *error = std::string(option->wants) + ", not '" + text + "'";
+                *error = tools::refusedValue(arg, option->takes, text);
                 return false;
             }
             setValue(arg, value, &result, &qualityGiven);
@@ -122,6 +143,11 @@ bool parseEncodeOptions(const std::vector<std::string>& args, EncodeOptions* opt
     if (result.lossless) {
         result.settings.quality = 100;
         result.settings.ycbcr = false;
+    }
+    if (const char* format = otherPictureFormat(paths[1])) {
+        *error =
+            paths[1] + ": wkoenc writes a wko picture, not " + format + "; name the output .wko";
+        return false;
     }
     result.input = paths[0];
     result.output = paths[1];

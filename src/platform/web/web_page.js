@@ -47,7 +47,7 @@ Module.introPage = (function () {
     frameTimes: [],        // performance.now() of every frame, for frame rates
     drawCalls: [],         // draw calls of the latest frames
     exitCode: null,
-    state: 'loading',      // loading, dialog, running, ended; failed (index.html's onAbort)
+    state: 'loading',      // loading, dialog, running, ended; failed (index.html: the program file did not load, or onAbort)
     canvasShownBeforeEnd: false,
     log: [],
   };

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GLServer.h"
@@ -77,6 +78,44 @@ TEST_F(ProgramFile, IconGroupOneHoldsEverySizeAndEachImageLoads) {
         GetObjectA(info.hbmColor, sizeof bitmap, &bitmap);
         EXPECT_EQ(bitmap.bmWidth, size);
         EXPECT_EQ(bitmap.bmHeight, size);
+        if (size <= 24) {
+            // The small sizes are drawn for their size (assets/icon/), not the
+            // scene scaled down: corners cut clear and a frame of one dark colour,
+            // which no scaled picture has.
+            // Colours and mask as 32-bit rows, whatever depth icotool stored
+            // (a few colours make a palette frame, its transparency in the mask).
+            auto rows = [&](HBITMAP bits) {
+                std::vector<unsigned char> bgra(static_cast<size_t>(size) * size * 4);
+                BITMAPINFO format{};
+                format.bmiHeader.biSize = sizeof format.bmiHeader;
+                format.bmiHeader.biWidth = size;
+                format.bmiHeader.biHeight = -size;  // top row first
+                format.bmiHeader.biPlanes = 1;
+                format.bmiHeader.biBitCount = 32;
+                format.bmiHeader.biCompression = BI_RGB;
+                HDC screen = GetDC(nullptr);
+                EXPECT_EQ(GetDIBits(screen, bits, 0, size, bgra.data(), &format, DIB_RGB_COLORS),
+                          size);
+                ReleaseDC(nullptr, screen);
+                return bgra;
+            };
+            const std::vector<unsigned char> colour = rows(info.hbmColor),
+                                             mask = rows(info.hbmMask);
+            auto rgb = [&](const std::vector<unsigned char>& bgra, int x, int y) {
+                const unsigned char* p = &bgra[(static_cast<size_t>(y) * size + x) * 4];
+                return std::vector<int>{p[2], p[1], p[0]};
+            };
+            const std::vector<int> clear{255, 255, 255}, kept{0, 0, 0};
+            EXPECT_EQ(rgb(mask, 0, 0), clear) << "corner not cut";
+            EXPECT_EQ(rgb(mask, size - 1, size - 1), clear) << "corner not cut";
+            for (const auto& at :
+                 {std::pair<int, int>{1, 0}, {size / 2, 0}, {0, size / 2}, {size - 1, size / 2}}) {
+                EXPECT_EQ(rgb(mask, at.first, at.second), kept)
+                    << "frame at " << at.first << ", " << at.second;
+                EXPECT_EQ(rgb(colour, at.first, at.second), (std::vector<int>{20, 12, 30}))
+                    << "frame at " << at.first << ", " << at.second;
+            }
+        }
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
         DestroyIcon(icon);
