@@ -83,7 +83,10 @@ bool remakeSdlWindow(windowShared::Window* w, SdlWindow* sw, const GlAttributes&
     }
     sw->sdl = fresh;
     sw->attributes = attributes;
-    if (shown) SDL_ShowWindow(fresh);
+    if (shown) {
+        SDL_ShowWindow(fresh);
+        if (sw->coversScreen) confirmFullscreenWithoutWindowManager(fresh);
+    }
     return true;
 }
 
@@ -265,6 +268,8 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         w->visible = false;
     } else {
         SDL_ShowWindow(sw->sdl);  // returns once the window is mapped
+        // A window remade in the changed mode becomes fullscreen only now.
+        if (sw->coversScreen) confirmFullscreenWithoutWindowManager(sw->sdl);
         w->visible = true;
     }
     return wasVisible;
