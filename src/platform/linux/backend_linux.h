@@ -68,6 +68,12 @@ bool sdlIsCompatLayer();
 // screen as fullscreen the way a window manager would, since SDL 3 waits for
 // one. Does nothing otherwise.
 void confirmFullscreenWithoutWindowManager(SDL_Window* window);
+// The x or y to make a window at: the position itself, or under the layer none
+// (placeFrameAt places it once shown).
+int creationPosition(int position);
+// Under the layer: puts a shown window's frame (not its client area) at x, y,
+// where Win32 and SDL 2 put it. Does nothing otherwise.
+void placeFrameAt(SDL_Window* window, int x, int y);
 
 // Sets SDL's GL attributes for the next window or context.
 void applyAttributes(const GlAttributes& attributes);

@@ -57,4 +57,21 @@ void confirmFullscreenWithoutWindowManager(SDL_Window* window) {
 #endif
 }
 
+// Win32's x, y place the window's frame. SDL 2 on X11 hands them to the window
+// manager, which puts its frame there (openbox: the frame at the origin, the
+// client just below the title bar). SDL 3 moves the client area itself to x, y
+// once the manager has placed the window, which pushes the title bar and its
+// close box off the top of the screen. So under the layer a window is made
+// without a position, and once shown, when the frame's edges are known, its
+// client goes to x, y plus the frame's left and top edges (none without a
+// window manager: then x, y themselves).
+int creationPosition(int position) { return sdlIsCompatLayer() ? SDL_WINDOWPOS_UNDEFINED : position; }
+
+void placeFrameAt(SDL_Window* window, int x, int y) {
+    if (!sdlIsCompatLayer()) return;
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    SDL_SetWindowPosition(window, x + left, y + top);
+}
+
 }  // namespace sdlBackend

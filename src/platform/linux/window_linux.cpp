@@ -45,17 +45,8 @@ private:
 
 SDL_Window* createSdlWindow(const windowShared::Window& w, const GlAttributes& attributes) {
     applyAttributes(attributes);
-    // Win32's x, y place the window's frame. SDL 2 hands them to the window
-    // manager, which puts its frame there (openbox: the frame at the origin, the
-    // client below its title bar). SDL 3, also under sdl2-compat, moves the
-    // client itself there once the manager has placed it, which pushes the title
-    // bar and its close box off the top of the screen: there the origin, the
-    // intro's only position, is left to the window manager.
-    const bool origin = w.x == 0 && w.y == 0;
-    const int x = origin && sdlIsCompatLayer() ? SDL_WINDOWPOS_UNDEFINED : w.x;
-    const int y = origin && sdlIsCompatLayer() ? SDL_WINDOWPOS_UNDEFINED : w.y;
-    SDL_Window* window = SDL_CreateWindow(w.title.c_str(), x, y, std::max(1, w.width),
-                                          std::max(1, w.height), windowFlags(w.style));
+    SDL_Window* window = SDL_CreateWindow(w.title.c_str(), creationPosition(w.x), creationPosition(w.y),
+                                          std::max(1, w.width), std::max(1, w.height), windowFlags(w.style));
     if (window) setWindowTitle(window, w.title);
     return window;
 }
@@ -85,7 +76,10 @@ bool remakeSdlWindow(windowShared::Window* w, SdlWindow* sw, const GlAttributes&
     sw->attributes = attributes;
     if (shown) {
         SDL_ShowWindow(fresh);
-        if (sw->coversScreen) confirmFullscreenWithoutWindowManager(fresh);
+        if (sw->coversScreen)
+            confirmFullscreenWithoutWindowManager(fresh);
+        else
+            placeFrameAt(fresh, w->x, w->y);
     }
     return true;
 }
@@ -269,7 +263,10 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     } else {
         SDL_ShowWindow(sw->sdl);  // returns once the window is mapped
         // A window remade in the changed mode becomes fullscreen only now.
-        if (sw->coversScreen) confirmFullscreenWithoutWindowManager(sw->sdl);
+        if (sw->coversScreen)
+            confirmFullscreenWithoutWindowManager(sw->sdl);
+        else if (!w->visible)
+            placeFrameAt(sw->sdl, w->x, w->y);
         w->visible = true;
     }
     return wasVisible;
