@@ -369,8 +369,9 @@ _e2e_sdl_verdict() {
 }
 
 _e2e_log_intro_sdl() {
-    [ -n "$E2E_INTRO_PID" ] && [ "${_E2E_SDL_SAID:-}" != "$E2E_INTRO_PID" ] || return 0
-    _E2E_SDL_SAID=$E2E_INTRO_PID
+    # A mark file, since e2e_wait_window mostly runs in a command substitution.
+    [ -n "$E2E_INTRO_PID" ] && [ ! -e "$E2E_TMP/sdl-said.$E2E_INTRO_PID" ] || return 0
+    : >"$E2E_TMP/sdl-said.$E2E_INTRO_PID"
     _e2e_sdl_verdict "$(cat "/proc/$E2E_INTRO_PID/maps" 2>/dev/null)"
 }
 
