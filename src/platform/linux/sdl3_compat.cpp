@@ -3,6 +3,9 @@
 // Each one applies under the layer alone: under SDL 2 nothing here changes a call.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 #include "linux/backend_linux.h"
 
