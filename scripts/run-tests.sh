@@ -14,6 +14,8 @@
 #
 #   scripts/run-tests.sh            everything
 #   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web windows
+#                                               sdl2compat (Debian 13 and later: the e2e and
+#                                               Linux platform tests under SDL 3's sdl2-compat)
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
 #   CTEST_ARGS="-LE e2e" scripts/run-tests.sh   leaves out the e2e tests as well
 #   WERROR=0 scripts/run-tests.sh               warnings do not fail the builds
@@ -124,8 +126,24 @@ for stage in $stages; do
         WINEPREFIX=$unit_prefix wineserver -k >/dev/null 2>&1 || true
         [ "$status" = 0 ] || exit "$status"
         ;;
+    sdl2compat)
+        # SDL 3's compatibility layer in place of SDL 2 (Debian 13 and later; the
+        # system's SDL 2 stays): the release build's end-to-end and Linux platform
+        # tests (labels e2e and sound) once more, by LD_LIBRARY_PATH. Under SDL 2
+        # as well unless the release stage runs them in this invocation.
+        echo "== Release build's e2e and Linux platform tests under sdl2-compat" >&2
+        "$root/scripts/lib/sdl2_compat.sh" --available
+        if [ ! -x "$build_root/build-tests/app/intro" ]; then
+            (cd "$root" && cmake --preset release -DINTRO_WERROR="$werror" &&
+                cmake --build --preset release -j "$jobs")
+        fi
+        both=1
+        case " $stages " in *" release "*) both=0 ;; esac
+        SDL2COMPAT_BOTH=$both JOBS=$jobs "$root/scripts/lib/sdl2_compat.sh" "$build_root/build-tests" \
+            -L '^(e2e|sound)$' "${ctest_selection[@]}"
+        ;;
     *)
-        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows)" >&2
+        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows, sdl2compat)" >&2
         exit 2
         ;;
     esac

@@ -10,6 +10,9 @@ e2e_start_intro_window
 e2e_wait_drawn "$E2E_WINDOW" 30 || e2e_fail "no frame drawn in the window"
 read -r fx fy fw fh <<<"$(end_frame_geometry "$E2E_WINDOW")"
 [ -n "$fh" ] || e2e_fail "no frame around the window"
+# The window's position is its frame's, as on Windows: a client put there
+# instead pushes the title bar and its close box off the screen.
+[ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] || e2e_fail "the frame ${fw}x${fh} is at $fx,$fy, partly off the screen"
 cy=$(timeout 5 xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left Y:/ { print $4 }')
 # openbox's default layout puts the close button last in the title bar, the
 # bar being the frame above the client.

@@ -49,7 +49,11 @@
 #                                  returns 1 (and leaves it running) on time-out
 #   e2e_intro_running              true while the intro runs
 #   e2e_wait_window NAME TIMEOUT   prints the id of a visible window whose title is
-#                                  exactly NAME; returns 1 on time-out
+#                                  exactly NAME; returns 1 on time-out. The first
+#                                  window of each intro run logs the SDL it loaded
+#                                  ("SDL: ..."; SDL2COMPAT_EXPECT=1 fails a run
+#                                  that is not on sdl2-compat)
+#   e2e_log_sdl_of PROGRAM         the same for a GoogleTest program
 #   e2e_wait_any_window TIMEOUT NAME...
 #                                  prints "NAME ID" for the first of the titles to
 #                                  show up; returns 1 on time-out
@@ -345,7 +349,37 @@ _e2e_find_any_window() {
     return 1
 }
 
-e2e_wait_window() { e2e_poll "$2" _e2e_find_window "$1"; }
+e2e_wait_window() {
+    e2e_poll "$2" _e2e_find_window "$1" || return 1
+    _e2e_log_intro_sdl
+}
+
+# Which SDL a program runs on matters: SDL 2 itself, or SDL 3 under its
+# compatibility layer (sdl2-compat), which opens libSDL3 at load time. Said once
+# per intro process, from its mappings; with SDL2COMPAT_EXPECT=1 (the sdl2compat
+# stage) a run on any other SDL fails the test.
+_e2e_sdl_verdict() {
+    local libs
+    libs=$(printf '%s\n' "$1" | grep -o '/[^ ]*libSDL[23][^ /]*\.so[^ ]*' | sort -u | tr '\n' ' ')
+    e2e_log "SDL: ${libs:-none found}"
+    if [ "${SDL2COMPAT_EXPECT:-0}" = 1 ]; then
+        case $libs in *sdl2-compat/libSDL2*libSDL3* | *libSDL3*sdl2-compat/libSDL2*) ;;
+        *) e2e_fail "expected sdl2-compat over SDL 3, the program loaded: ${libs:-no SDL}" ;; esac
+    fi
+}
+
+_e2e_log_intro_sdl() {
+    # A mark file, since e2e_wait_window mostly runs in a command substitution.
+    [ -n "$E2E_INTRO_PID" ] && [ ! -e "$E2E_TMP/sdl-said.$E2E_INTRO_PID" ] || return 0
+    : >"$E2E_TMP/sdl-said.$E2E_INTRO_PID"
+    _e2e_sdl_verdict "$(cat "/proc/$E2E_INTRO_PID/maps" 2>/dev/null)"
+}
+
+# e2e_log_sdl_of PROGRAM: the SDL libraries PROGRAM loads, from the dynamic
+# loader's report of a run that only lists its GoogleTest cases.
+e2e_log_sdl_of() {
+    _e2e_sdl_verdict "$(LD_DEBUG=libs "$1" --gtest_list_tests 2>&1 >/dev/null | awk '/calling init:/ { print $NF }')"
+}
 
 e2e_wait_any_window() {
     local limit=$1

@@ -60,6 +60,21 @@ bool videoReady();
 // Sets the title so that window managers and X tools read it (x11_title.cpp).
 void setWindowTitle(SDL_Window* window, const std::string& title);
 
+// ---- SDL 3's compatibility layer (sdl3_compat.cpp)
+
+// True when SDL 2 is SDL 3's compatibility layer (sdl2-compat).
+bool sdlIsCompatLayer();
+// Under the layer with no window manager: marks a shown window that covers the
+// screen as fullscreen the way a window manager would, since SDL 3 waits for
+// one. Does nothing otherwise.
+void confirmFullscreenWithoutWindowManager(SDL_Window* window);
+// The x or y to make a window at: the position itself, or under the layer none
+// (placeFrameAt places it once shown).
+int creationPosition(int position);
+// Under the layer: puts a shown window's frame (not its client area) at x, y,
+// where Win32 and SDL 2 put it. Does nothing otherwise.
+void placeFrameAt(SDL_Window* window, int x, int y);
+
 // Sets SDL's GL attributes for the next window or context.
 void applyAttributes(const GlAttributes& attributes);
 

@@ -88,6 +88,7 @@ bool bitsMatch(Uint32 format, DWORD requested) {
 
 // Waits (pumping events) until the window shows the mode, at most about 1.5 s.
 bool switchHappened(SDL_Window* window, int width, int height) {
+    confirmFullscreenWithoutWindowManager(window);
     for (int i = 0; i < 150; ++i) {
         SDL_PumpEvents();
         int w = 0, h = 0, dw = 0, dh = 0;

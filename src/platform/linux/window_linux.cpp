@@ -45,8 +45,8 @@ private:
 
 SDL_Window* createSdlWindow(const windowShared::Window& w, const GlAttributes& attributes) {
     applyAttributes(attributes);
-    SDL_Window* window = SDL_CreateWindow(w.title.c_str(), w.x, w.y, std::max(1, w.width),
-                                          std::max(1, w.height), windowFlags(w.style));
+    SDL_Window* window = SDL_CreateWindow(w.title.c_str(), creationPosition(w.x), creationPosition(w.y),
+                                          std::max(1, w.width), std::max(1, w.height), windowFlags(w.style));
     if (window) setWindowTitle(window, w.title);
     return window;
 }
@@ -74,7 +74,13 @@ bool remakeSdlWindow(windowShared::Window* w, SdlWindow* sw, const GlAttributes&
     }
     sw->sdl = fresh;
     sw->attributes = attributes;
-    if (shown) SDL_ShowWindow(fresh);
+    if (shown) {
+        SDL_ShowWindow(fresh);
+        if (sw->coversScreen)
+            confirmFullscreenWithoutWindowManager(fresh);
+        else
+            placeFrameAt(fresh, w->x, w->y);
+    }
     return true;
 }
 
@@ -256,6 +262,11 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
         w->visible = false;
     } else {
         SDL_ShowWindow(sw->sdl);  // returns once the window is mapped
+        // A window remade in the changed mode becomes fullscreen only now.
+        if (sw->coversScreen)
+            confirmFullscreenWithoutWindowManager(sw->sdl);
+        else if (!w->visible)
+            placeFrameAt(sw->sdl, w->x, w->y);
         w->visible = true;
     }
     return wasVisible;

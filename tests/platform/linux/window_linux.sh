@@ -8,6 +8,7 @@ shift
 e2e_init
 e2e_start_x 800x600
 [ -x "$binary" ] || e2e_fail "not an executable: $binary"
+e2e_log_sdl_of "$binary"
 
 GALLIUM_DRIVER=llvmpipe "$binary" || e2e_fail "with llvmpipe"
 GALLIUM_DRIVER=softpipe "$binary" --gtest_filter='LinuxWindow.PixelFormat*:LinuxWindow.Chosen*' \
