@@ -49,6 +49,7 @@ retries_begin() {
         rm -f "$file"
     done
     # A stage whose tests fail ends the script at once: its retries are said too.
+    # shellcheck disable=SC2064 # the stage's name now, not when it ends
     trap "_retries_summary '$1' || true" EXIT
 }
 
