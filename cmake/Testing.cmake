@@ -5,7 +5,8 @@ include(GoogleTest)
 # One GoogleTest executable; each test case becomes a CTest test, with the labels
 # given and those of INTRO_TEST_LABELS, and the properties of INTRO_TEST_PROPERTIES
 # (a folder's variables: the Windows build labels all of its tests "windows" and
-# has them wait for its Wine prefixes).
+# has them wait for its Wine prefixes), linked with INTRO_TEST_LINK as well (the
+# Windows build's: the end line that its runner waits for).
 #
 # A cross build runs the program through CMAKE_CROSSCOMPILING_EMULATOR (Wine for
 # the Windows build: the folder that adds the tests sets it), both to list its
@@ -16,7 +17,7 @@ include(GoogleTest)
 function(intro_add_gtest name)
   cmake_parse_arguments(T "NO_DISCOVERY" "FILTER" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} PkgConfig::GTEST_MAIN PkgConfig::GMOCK PkgConfig::GTEST)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${INTRO_TEST_LINK} PkgConfig::GTEST_MAIN PkgConfig::GMOCK PkgConfig::GTEST)
   intro_warnings(${name})
   if(NOT T_NO_DISCOVERY)
     set(filter)

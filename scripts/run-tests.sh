@@ -35,6 +35,9 @@ werror=$(knob_werror 1)
 wflag=$([ "$werror" = ON ] && echo 1 || echo 0)
 read -r -a ctest_extra <<<"${CTEST_ARGS:-}"
 . "$root/scripts/lib/ctest_args.sh"
+# Each stage ends with its count of cases run once more ("retries: N", each by
+# name); more than one fails the stage (scripts/lib/retries.sh).
+. "$root/scripts/lib/retries.sh"
 # The test stages leave out the fuzz runs (label fuzz exactly: label fuzzreplay, one
 # replay of each fuzz target's seeds and regressions, runs), and whatever
 # CTEST_ARGS excludes too.
@@ -50,6 +53,7 @@ run_ctest() {
 }
 
 for stage in $stages; do
+    retries_begin "$stage"
     case $stage in
     release)
         echo "== Release build and tests" >&2
@@ -147,5 +151,6 @@ for stage in $stages; do
         exit 2
         ;;
     esac
+    retries_end "$stage"
 done
 echo "== All tests passed" >&2

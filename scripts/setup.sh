@@ -55,6 +55,8 @@ windows_packages=(
     dpkg-dev xz-utils ca-certificates
     # the release archive; running the tests under Wine on a headless X server
     zip unzip wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick sox
+    # the runner's judge of GoogleTest's XML reports (tests/platform/windows)
+    python3
     # the 32-bit intro.exe under Wine: its loader, and what Wine's 32-bit side
     # opens at run time (OpenGL with Mesa's llvmpipe; X extensions for display
     # modes, input and cursors; these are only recommended by wine32)

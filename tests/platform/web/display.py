@@ -1,51 +1,107 @@
-"""An X server of the test's own (Xvfb on the lowest free display) for the
-engines that draw WebGL only in a real window here, and a private home for the
-browser, so that nothing of the user's session or of another test leaks in."""
+"""An X server of the test's own (Xvfb) for the engines that draw WebGL only in a
+real window here, and a private home for the browser, so that nothing of the
+user's session or of another test leaks in.
+
+Which displays a test may take, as for the shell end-to-end tests
+(tests/e2e/lib.sh):
+  E2E_DISPLAYS unset   the lowest free one (Xvfb -displayfd)
+  E2E_DISPLAYS=N       exactly :N; the test fails when :N is taken
+  E2E_DISPLAYS=A-B     the first free one of :A to :B, tried from a point that
+                       depends on the process id, so that parallel tests seldom
+                       try the same one first
+"""
 import contextlib
 import errno
 import os
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
 SCREEN = '1600x1200x24'  # room for the largest window of the cases, 1280 x 1024
 
 
-@contextlib.contextmanager
-def own_display(timeout=20):
-    """Yields the DISPLAY value (":N") of a fresh Xvfb; ends it afterwards."""
+def display_candidates(wanted=None, pid=None):
+    """The display numbers E2E_DISPLAYS (or `wanted`) allows, in the order to try
+    them; [None] when it is unset (Xvfb then picks the lowest free one)."""
+    wanted = os.environ.get('E2E_DISPLAYS', '') if wanted is None else wanted
+    pid = os.getpid() if pid is None else pid
+    if not wanted:
+        return [None]
+    first, dash, last = wanted.partition('-')
+    if not first.isdigit() or (dash and not last.isdigit()):
+        raise AssertionError('E2E_DISPLAYS=%s: expected a display number N or a range FIRST-LAST' % wanted)
+    if not dash:
+        return [int(first)]
+    first, last = int(first), int(last)
+    if first > last:
+        raise AssertionError('E2E_DISPLAYS=%s: the range is empty' % wanted)
+    count = last - first + 1
+    start = pid % count
+    return [first + (start + i) % count for i in range(count)]
+
+
+def _start_xvfb(number, timeout):
+    """(server, ":N") once an Xvfb on :number (None: the lowest free display)
+    accepts clients; (None, log text) when it ended instead (the display is taken)."""
     read_end, write_end = os.pipe()
     log = tempfile.TemporaryFile()
-    server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', SCREEN,
-                               '-nolisten', 'tcp', '-noreset'],
+    where = [':%d' % number] if number is not None else []
+    server = subprocess.Popen(['Xvfb'] + where + ['-displayfd', str(write_end), '-screen', '0', SCREEN,
+                                                  '-nolisten', 'tcp', '-noreset'],
                               pass_fds=(write_end,), stdout=log, stderr=log, stdin=subprocess.DEVNULL)
     os.close(write_end)
     try:
-        number = b''
+        answer = b''
         end = time.monotonic() + timeout
         # Xvfb writes the display number once it accepts clients.
-        while not number.endswith(b'\n'):
+        while not answer.endswith(b'\n'):
             left = end - time.monotonic()
             ready, _, _ = select.select([read_end], [], [], max(0.0, left))
             if not ready:
+                _stop(server)
                 raise AssertionError('Xvfb did not start within %g s' % timeout)
             chunk = os.read(read_end, 16)
             if not chunk:
+                server.wait()
                 log.seek(0)
-                raise AssertionError('Xvfb ended: %s' % log.read().decode(errors='replace'))
-            number += chunk
-        yield ':' + number.decode().strip()
+                return None, log.read().decode(errors='replace')
+            answer += chunk
+        return server, ':' + answer.decode().strip()
     finally:
         os.close(read_end)
-        server.terminate()
-        try:
-            server.wait(10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
         log.close()
+
+
+def _stop(server):
+    server.terminate()
+    try:
+        server.wait(10)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        server.wait()
+
+
+@contextlib.contextmanager
+def own_display(timeout=20):
+    """Yields the DISPLAY value (":N") of a fresh Xvfb on a display that
+    E2E_DISPLAYS allows; ends it afterwards."""
+    server, said = None, ''
+    for number in display_candidates():
+        server, said = _start_xvfb(number, timeout)
+        if server:
+            break
+    if not server:
+        wanted = os.environ.get('E2E_DISPLAYS', '')
+        raise AssertionError('Xvfb did not start%s: %s' % (
+            ': no free display in E2E_DISPLAYS=%s' % wanted if wanted else '', said.strip()[-500:]))
+    print('Xvfb on %s' % said, file=sys.stderr)
+    try:
+        yield said
+    finally:
+        _stop(server)
 
 
 @contextlib.contextmanager

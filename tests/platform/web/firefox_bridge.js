@@ -1,7 +1,8 @@
 // Drives one Firefox for tests/platform/web (webpage.py's FirefoxPage) through npm's
 // puppeteer-core over WebDriver BiDi: no geckodriver. Reads one JSON command a
 // line on standard input and answers each with one JSON line on standard output:
-//   {"op": "launch", "executable", "profile", "url", "width", "height", "prefs"}
+//   {"op": "launch", "executable", "profile", "url", "port", "width", "height", "prefs"}
+//                                        (port: Firefox's WebDriver BiDi listens there)
 //   {"op": "evaluate", "body", "args"}   runs `body` as a function body in the page
 //   {"op": "click", "selector"}          a real mouse click at the element's centre
 //   {"op": "key", "key", "shift"}        a key press (puppeteer's key names)
@@ -35,6 +36,7 @@ const commands = {
       executablePath: command.executable,
       headless: false,
       userDataDir: command.profile,
+      debuggingPort: command.port,
       extraPrefsFirefox: command.prefs || {},
       defaultViewport: {width: command.width, height: command.height},
       args: ['--no-remote'],

@@ -1,4 +1,5 @@
-"""The web build's folder served on 127.0.0.1 (a free port) for one browser test.
+"""The web build's folder served on 127.0.0.1 (a free port of E2E_PORTS, ports.py)
+for one browser test.
 
 Every request is recorded with its answer, so that a test sees what the page
 asked for and what it got (a 404 for a file the page links is a fault). A test
@@ -13,6 +14,8 @@ import functools
 import http.server
 import os
 import threading
+
+import ports
 
 # Put first into every page: console warnings and errors, uncaught errors and
 # failed loads of the page's own elements, kept in window.__pageProblems, so
@@ -107,12 +110,13 @@ class _Handler(http.server.BaseHTTPRequestHandler):
 @contextlib.contextmanager
 def serving(served):
     """Yields the base address, http://127.0.0.1:PORT/, while `served` is served."""
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(_Handler, served))
-    server.daemon_threads = True
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield 'http://127.0.0.1:%d/' % server.server_address[1]
-    finally:
-        server.shutdown()
-        server.server_close()
+    handler = functools.partial(_Handler, served)
+    with ports.taken(1, use=lambda port: http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)) as [server]:
+        server.daemon_threads = True
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            yield 'http://127.0.0.1:%d/' % server.server_address[1]
+        finally:
+            server.shutdown()
+            server.server_close()

@@ -12,6 +12,11 @@ the expected sound level;
 FOLDER receives the screenshots that cases take. Exit status 0 passed, 1
 failed, 77 skipped: the engine cannot do what the case needs here (the reason
 is printed).
+
+A case runs a second time only when the engine's own log says that the engine
+crashed under it (webpage.ENGINE_CRASHES): that retry is said, and recorded as a
+line in the file INTRO_TEST_RETRIES names (with INTRO_TEST_NAME, the ctest
+name); a crash on the second run fails the case.
 """
 import argparse
 import concurrent.futures
@@ -26,10 +31,12 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import failure_cases  # noqa: E402
 import layout_cases  # noqa: E402
+import ports  # noqa: E402
 import webpage  # noqa: E402
 from case_support import check, open_page, screenshot, start_run  # noqa: E402
 from webpage import STEP_MS, read_png, rmse_percent, write_png  # noqa: E402
@@ -406,17 +413,20 @@ def silent_without_web_audio(options):
 
 @contextlib.contextmanager
 def serve_web(folder):
-    """scripts/serve-web.sh serving `folder` on a free port: yields its address."""
+    """scripts/serve-web.sh serving `folder` on a free port of E2E_PORTS: yields its address."""
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'scripts', 'serve-web.sh')
-    server = subprocess.Popen(['bash', script], env=dict(os.environ, PORT='0', WEB_DIST=folder),
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    try:
-        line = server.stdout.readline()  # printed once it listens
-        check('http://127.0.0.1:' in line, 'serve-web.sh printed no address: %r' % line)
-        yield line.split(' at ', 1)[1].split(' ', 1)[0]
-    finally:
-        server.terminate()
-        server.wait(timeout=30)
+    with ports.taken(1) as [port]:
+        server = subprocess.Popen(['bash', script], env=dict(os.environ, PORT=str(port), WEB_DIST=folder),
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            line = server.stdout.readline()  # printed once it listens
+            address = 'http://127.0.0.1:%d/' % port
+            # It moves on to the next port when the one given is taken: not ours.
+            check(address in line, 'serve-web.sh does not serve at %s: %r' % (address, line))
+            yield address
+        finally:
+            server.terminate()
+            server.wait(timeout=30)
 
 
 def page_through_serve_web(options):
@@ -502,6 +512,34 @@ CASES.update(layout_cases.CASES)
 CASES.update(failure_cases.CASES)
 
 
+def run_once(options):
+    """Runs the case once: (its failure or None, the engine's crash lines of its pages)."""
+    seen = len(webpage.ENGINE_CRASHES)
+    failure = None
+    try:
+        CASES[options.case](options)
+    except webpage.Skip:
+        raise
+    except AssertionError as error:
+        failure = error
+    except Exception as error:  # a driver's or the browser's own failure
+        traceback.print_exc()
+        failure = error
+    return failure, webpage.ENGINE_CRASHES[seen:]
+
+
+def record_retry(options, evidence):
+    """One line, "<test name>\t<evidence>", appended to the retries file
+    (INTRO_TEST_RETRIES, where scripts/run-tests.sh counts them), and said."""
+    name = os.environ.get('INTRO_TEST_NAME') or 'Web.%s.%s' % (options.engine, options.case)
+    print('retry: %s: the engine crashed under the case (%s); once more in a fresh browser' % (name, evidence),
+          file=sys.stderr)
+    path = os.environ.get('INTRO_TEST_RETRIES')
+    if path:
+        with open(path, 'a') as retries:  # one short write: whole, even beside other tests
+            retries.write('%s\t%s\n' % (name, evidence.replace('\t', ' ').replace('\n', ' ')))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--dist', required=True)
@@ -512,17 +550,21 @@ def main():
     parser.add_argument('case', choices=sorted(CASES))
     options = parser.parse_args()
     try:
-        try:
-            CASES[options.case](options)
-        except webpage.EngineCrashed as crash:
-            # The engine's own crash, not the page's: once more in a fresh browser
-            # (a second crash fails the case).
-            print('%s: running the case once more in a fresh browser' % crash, file=sys.stderr)
-            CASES[options.case](options)
+        failure, crashes = run_once(options)
+        if failure is not None and crashes:
+            # The engine's own crash (its log says so), not the page's: once
+            # more in a fresh browser, counted; a second crash fails the case.
+            record_retry(options, crashes[0])
+            failure, crashes = run_once(options)
+            if crashes:
+                failure = AssertionError('the engine crashed again on the case\'s second run (%s)%s' % (
+                    crashes[0], '; and: %s' % failure if failure else ''))
+        elif crashes:
+            print('note: the engine crashed, after the case had what it checks (%s)' % crashes[0], file=sys.stderr)
     except webpage.Skip as reason:
         print('skipped: %s' % reason)
         return SKIPPED
-    except AssertionError as failure:
+    if failure is not None:
         print('FAILED: %s' % failure)
         return 1
     print('passed')

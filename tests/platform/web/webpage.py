@@ -6,21 +6,32 @@
   webkit    WebKitGTK's MiniBrowser (--automation) in a window on an Xvfb of its
             own, through WebKitWebDriver (python3-selenium).
 
-Every Page serves dist/web on 127.0.0.1 (a free port, page_server.py), starts
-its own browser with a fresh profile (and its own X server where it needs one)
-and ends them all. Pixels travel as pictures.Picture.
+Every Page serves dist/web on 127.0.0.1 (page_server.py), starts its own
+browser with a fresh profile (and its own X server where it needs one: display.py,
+on a display of E2E_DISPLAYS) and ends them all. Every port that the page's
+server, the driver and the browser listen on is one of E2E_PORTS (ports.py),
+given to each explicitly. Pixels travel as pictures.Picture.
+
+An engine's own crash is told by the engine's own log: MiniBrowser's
+"WebProcess CRASHED" (WebKitGTK's page process died). Each such line a page saw
+is in ENGINE_CRASHES once the page has closed; web_intro_test.py runs a case
+once more on it, and only on it.
 """
 import base64
 import contextlib
 import json
 import os
 import shutil
+import signal
+import socket
 import subprocess
+import sys
 import tempfile
 import time
 
 import display
 import page_server
+import ports
 from pictures import Picture, read_png, rmse_percent, write_png  # noqa: F401 (the cases' names)
 
 from selenium import webdriver
@@ -58,10 +69,20 @@ class Skip(Exception):
     """This engine cannot do what the case needs here; the message says why."""
 
 
-class EngineCrashed(Exception):
-    """The engine's own page process died under the page (seen with WebKitGTK on
-    llvmpipe, rarely, on a loaded machine: MiniBrowser says "WebProcess CRASHED"
-    and its driver answers every script with an unparsable result)."""
+# The engine's own words for a crash of its page process, in its log (seen with
+# WebKitGTK on llvmpipe, rarely, on a loaded machine; its driver then answers
+# every script with an unparsable result, or no more).
+ENGINE_CRASH_LINES = {'webkit': 'WebProcess CRASHED'}
+
+# Every line of an engine's log with its crash words, from each page closed so
+# far in this process: "<engine>: <the line>".
+ENGINE_CRASHES = []
+
+# INTRO_WEB_CRASH_ENGINE=first or every: the engine's page process is killed
+# once the page has loaded, in the first page of this process or in every one:
+# a crash put in on purpose (engine_crash_test.py), WebKit only.
+CRASH_ON_PURPOSE = os.environ.get('INTRO_WEB_CRASH_ENGINE', '')
+_pages_opened = 0
 
 
 class Page:
@@ -274,8 +295,12 @@ class ChromiumPage(SeleniumPage):
             flags.append('--no-sandbox')  # Chromium refuses its sandbox as root
         for flag in flags:
             options.add_argument(flag)
+        # The driver's port and the browser's DevTools port, both ours (else
+        # each picks any free one).
+        driver_port, devtools_port = self._stack.enter_context(ports.taken(2))
+        options.add_argument('--remote-debugging-port=%d' % devtools_port)
         options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-        self.driver = webdriver.Chrome(service=ChromeService(CHROMEDRIVER), options=options)
+        self.driver = webdriver.Chrome(service=ChromeService(CHROMEDRIVER, port=driver_port), options=options)
         self._stack.callback(self.driver.quit)
         self.driver.set_script_timeout(60)
         # The viewport exactly, before the page loads (media queries, the first layout).
@@ -312,38 +337,99 @@ class ChromiumPage(SeleniumPage):
 
 
 class WebKitPage(SeleniumPage):
-    def js(self, script, *args):
-        try:
-            return self.driver.execute_script(script, *args)
-        except WebDriverException as error:
-            if 'Could not parse script result' in str(error):
-                raise EngineCrashed('webkit: the web process ended under the page (%s)' % str(error).strip())
-            raise
-
     def start(self, url):
+        global _pages_opened
         if self.scale != 1:
             raise Skip('webkit: MiniBrowser has no setting for the device pixel ratio here')
         from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
         from selenium.webdriver.webkitgtk.service import Service as WebKitService
         screen = self._stack.enter_context(display.own_display())
         env = display.private_environment(self.home, screen)
-        options = WebKitOptions()
-        options.binary_location = MINIBROWSER
-        options.add_argument('--automation')
-        # Sound may start after the user's OK however long the intro takes to get
-        # there (as Firefox's setting below): WebKit otherwise keeps an audio
-        # context made after its gesture window "suspended" on a loaded machine.
-        options.add_argument('--autoplay-policy=allow')
+        driver_port, inspector_port = self._stack.enter_context(ports.taken(2))
+        # MiniBrowser is started here, not by its driver: so that it listens on a
+        # port of ours (the driver would pick any free one), and so that its log,
+        # where it says that its page process crashed, is ours to read. The
+        # driver connects to it (--target).
+        args = [MINIBROWSER, '--automation',
+                # Sound may start after the user's OK however long the intro takes
+                # to get there (as Firefox's setting below): WebKit otherwise keeps
+                # an audio context made after its gesture window "suspended" on a
+                # loaded machine.
+                '--autoplay-policy=allow']
         if not self.webgl:
-            options.add_argument('--enable-webgl=false')
-        service = WebKitService(WEBKIT_DRIVER, env=env)
+            args.append('--enable-webgl=false')
+        self._browser_log = os.path.join(self.home, 'minibrowser.log')
+        self._stack.callback(self._read_engine_log)
+        with open(self._browser_log, 'wb') as log:
+            self._browser = subprocess.Popen(
+                args, env=dict(env, WEBKIT_INSPECTOR_SERVER='127.0.0.1:%d' % inspector_port),
+                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        self._stack.callback(self._end_browser)
+        self._wait_listening(inspector_port, 30, 'MiniBrowser')
+        service = WebKitService(WEBKIT_DRIVER, port=driver_port, env=env,
+                                service_args=['--target=127.0.0.1:%d' % inspector_port],
+                                log_path=os.path.join(self.home, 'webkitwebdriver.log'))
         service.start()
         self._stack.callback(service.stop)
-        self.driver = webdriver.Remote(command_executor=service.service_url, options=options)
+        self.driver = webdriver.Remote(command_executor=service.service_url, options=WebKitOptions())
         self._stack.callback(self.driver.quit)
         self.driver.set_script_timeout(60)
         self._fit_window()
         self.driver.get(url)
+        _pages_opened += 1
+        if CRASH_ON_PURPOSE == 'every' or (CRASH_ON_PURPOSE == 'first' and _pages_opened == 1):
+            self._kill_page_process()
+
+    def _wait_listening(self, port, timeout, what):
+        end = time.monotonic() + timeout
+        while True:
+            if self._browser.poll() is not None:
+                raise AssertionError('%s ended at its start (status %s): %s' % (
+                    what, self._browser.returncode, self._engine_log()[-2000:]))
+            try:
+                socket.create_connection(('127.0.0.1', port), 1).close()
+                return
+            except OSError:
+                if time.monotonic() > end:
+                    raise AssertionError('%s does not listen on port %d within %g s' % (what, port, timeout))
+                time.sleep(0.05)
+
+    def _engine_log(self):
+        try:
+            with open(self._browser_log, 'rb') as log:
+                return log.read().decode(errors='replace')
+        except OSError:
+            return ''
+
+    def _end_browser(self):
+        self._browser.terminate()
+        try:
+            self._browser.wait(30)
+        except subprocess.TimeoutExpired:
+            self._browser.kill()
+            self._browser.wait()
+
+    def _read_engine_log(self):
+        """Once MiniBrowser has ended: its crash lines into ENGINE_CRASHES, and its
+        whole log onto the test's standard error."""
+        text = self._engine_log()
+        if text.strip():
+            sys.stderr.write('MiniBrowser said:\n' + ''.join('    ' + line + '\n' for line in text.splitlines()))
+        ENGINE_CRASHES.extend('webkit: ' + line.strip() for line in text.splitlines()
+                              if ENGINE_CRASH_LINES['webkit'] in line)
+
+    def _kill_page_process(self):
+        """The crash put in on purpose: MiniBrowser's page process (our own
+        browser's child) is killed, as a crash would end it."""
+        children = subprocess.run(['pgrep', '-P', str(self._browser.pid)], capture_output=True, text=True).stdout
+        for pid in children.split():
+            try:
+                with open('/proc/%s/comm' % pid) as comm:
+                    if comm.read().startswith('WebKitWebProces'):
+                        os.kill(int(pid), signal.SIGKILL)
+                        print('webkit: killed the page process %s on purpose' % pid, file=sys.stderr)
+            except OSError:
+                pass
 
     def resize(self, width, height):
         self.size = (width, height)
@@ -402,7 +488,9 @@ class FirefoxPage(Page):
             prefs['layout.css.devPixelsPerPx'] = str(self.scale)
         profile = os.path.join(self.home, 'profile')
         os.makedirs(profile)
-        self._call('launch', executable=FIREFOX, profile=profile, url=url,
+        # The port of Firefox's WebDriver BiDi, ours (else it picks any free one).
+        bidi_port, = self._stack.enter_context(ports.taken(1))
+        self._call('launch', executable=FIREFOX, profile=profile, url=url, port=bidi_port,
                    width=self.size[0], height=self.size[1], prefs=prefs)
 
     def _call(self, op, **fields):

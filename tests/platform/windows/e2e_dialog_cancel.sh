@@ -12,8 +12,7 @@ for how in Escape Cancel; do
     else
         wine_e2e_click_dialog "$dialog" 160 162  # the middle of Cancel (135, 155, 50 x 14)
     fi
-    e2e_wait_exit 30 || e2e_fail "$how: still running 30 s later"
-    [ "$E2E_EXIT" = 1 ] || e2e_fail "$how: exit code $E2E_EXIT, not 1"
+    wine_e2e_ends 1 "$how" "$dialog"
     e2e_wait_window check 1 >/dev/null && e2e_fail "$how: a window \"check\" is there"
     e2e_log "$how: exit code 1, no window"
 done

@@ -18,8 +18,7 @@ if [ "${WINE_E2E_MODE:-pick}" = cancel ]; then
     e2e_key "$dialog" Tab Tab Tab Tab Tab Tab
     e2e_screenshot dialog-focus-on-cancel.png >/dev/null
     e2e_key "$dialog" Return
-    e2e_wait_exit 30 || e2e_fail "still running 30 s after Enter on Cancel"
-    [ "$E2E_EXIT" = 1 ] || e2e_fail "exit code $E2E_EXIT after Enter on Cancel, not 1"
+    wine_e2e_ends 1 "Enter on Cancel" "$dialog"
     e2e_wait_window check 1 >/dev/null && e2e_fail "Enter on Cancel opened the window \"check\""
     e2e_pass
 fi

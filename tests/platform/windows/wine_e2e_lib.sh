@@ -15,6 +15,14 @@
 # HOME is the test's own, so ALSA (Wine's sound output here) finds no device
 # unless the test writes an .asoundrc (wine_e2e_sound_file).
 #
+# The end of a run is judged on more than the exit code, which Wine can make 0
+# for a program that faults while it ends (a stack overflow in a static
+# destructor does so every time): wine_e2e_ends waits for the window to go, the
+# exit code, and no fault in the intro seen by Wine, which reports every
+# exception it dispatches (WINEDEBUG warn+seh, for the intro only) and every
+# unhandled one on the intro's standard error (wine_e2e_faults). intro.exe
+# itself writes no log (its Log has no file) and nothing on its standard output.
+#
 # Every key and click first waits until Wine sends the keyboard to the window
 # (WINE_INPUT_READY, the program wine_input_ready.exe, asked in the test's
 # prefix): a key typed before is lost. The waits are long enough for a cold
@@ -119,6 +127,7 @@ e2e_run_intro() {
     # (a prefix that does not exist yet is made by the intro's start itself).
     [ -d "$WINEPREFIX" ] && wine_prefix_start_server
     (
+        export WINEDEBUG=-all,warn+seh
         for assignment in "$@"; do export "$assignment"; done
         exec wine "$E2E_INTRO"
     ) >"$E2E_OUT/intro.stdout" 2>"$E2E_OUT/intro.stderr" </dev/null &
@@ -173,11 +182,39 @@ wine_e2e_scene_checks() {
     [ "${changed:-0}" -gt 0 ] 2>/dev/null || e2e_fail "the window shows the same frame after 0.5 s"
 }
 
-# wine_e2e_escape_ends ID CODE: Escape in window ID ends the intro with CODE.
+# wine_e2e_escape_ends ID CODE: Escape in window ID ends the intro with CODE
+# (wine_e2e_ends).
 wine_e2e_escape_ends() {
     e2e_key "$1" Escape
-    e2e_wait_exit 30 || e2e_fail "still running 30 s after Escape"
-    [ "$E2E_EXIT" = "$2" ] || e2e_fail "exit code $E2E_EXIT after Escape, not $2"
+    wine_e2e_ends "$2" Escape "$1"
+}
+
+# The exceptions that only a fault raises: access violation, stack overflow,
+# illegal and privileged instruction, integer division by zero and overflow,
+# array bounds, in-page error, heap corruption, stack buffer overrun
+# (fast fail), non-continuable exception, breakpoint.
+_WINE_E2E_FAULT_CODES='c0000005|c00000fd|c000001d|c0000096|c0000094|c0000095|c000008c|c0000006|c0000374|c0000409|c0000025|80000003'
+
+# wine_e2e_faults [FILE]: prints what Wine said of a fault in the intro's run,
+# from its standard error (FILE, default E2E_OUT/intro.stderr): an unhandled
+# exception, or a fault's exception dispatched at all (handled or not: the
+# intro handles none). Nothing when there was none.
+wine_e2e_faults() {
+    grep -E -m 3 "^wine: Unhandled|:seh:.*code=($_WINE_E2E_FAULT_CODES)\b" "${1:-$E2E_OUT/intro.stderr}" || true
+}
+
+# wine_e2e_ends CODE WHAT [WINDOW]: after WHAT (a key, a click), the window
+# WINDOW (when given) goes, the intro ends within 30 s with exit code CODE, and
+# Wine saw no fault in it.
+wine_e2e_ends() {
+    local code=$1 what=$2 window=${3:-} faults
+    if [ -n "$window" ]; then
+        e2e_poll 30 _wine_e2e_gone "$window" || e2e_fail "the window is still there 30 s after $what"
+    fi
+    e2e_wait_exit 30 || e2e_fail "still running 30 s after $what"
+    faults=$(wine_e2e_faults)
+    [ -z "$faults" ] || e2e_fail "after $what, exit code $E2E_EXIT, but Wine saw the intro fault: $faults"
+    [ "$E2E_EXIT" = "$code" ] || e2e_fail "exit code $E2E_EXIT after $what, not $code"
 }
 
 # Replaces lib.sh's: xdotool's position of a window that Wine made and a window
