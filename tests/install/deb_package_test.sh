@@ -107,6 +107,11 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/d
 not_root=
 [ "$(id -u)" = 0 ] || not_root=--force-not-root
 dpkg_here() { dpkg --root="$root" --log=/dev/null --force-depends $not_root "$@"; }
+# A cross build's package is of a foreign architecture to this dpkg: the scratch
+# root's database has it added, as a multiarch system would.
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    dpkg_here --add-architecture "$arch" || fail "dpkg --add-architecture $arch failed in the scratch root"
+fi
 dpkg_here -i "$deb" >"$work/dpkg-install.log" 2>&1 || { cat "$work/dpkg-install.log" >&2; fail "dpkg -i failed"; }
 [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' intro)" = "install ok installed" ] ||
     fail "not installed: $(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' intro)"
