@@ -6,7 +6,8 @@
 #
 #   scripts/build-arm64.sh              make (or reuse) the tree, build, package
 #   scripts/build-arm64.sh test [ARGS]  the same, then ctest --preset arm64 ARGS
-#                                       in the tree (scripts/run-tests.sh arm64)
+#                                       in the tree (scripts/run-tests.sh arm64),
+#                                       all tests but two (see below)
 #   scripts/build-arm64.sh shell        a shell in the tree, as the tests see it
 #
 # The tree: debootstrap of Debian 12 (bookworm), the arm64 architecture added to
@@ -169,7 +170,34 @@ cp "$deb" "$dist/.$(basename "$deb").tmp"
 mv "$dist/.$(basename "$deb").tmp" "$dist/$(basename "$deb")"
 say "wrote $dist/$(basename "$deb") ($(stat -c %s "$deb") bytes)"
 
+# The tests under qemu-user: all of them but these (ARM64_ALL_TESTS=1 runs
+# these too), each left out for a reason of its own:
+#   Soak.Short                      a fixed two-minute run that measures memory
+#                                   growth: under qemu it would weigh the
+#                                   emulator's translation cache; the release and
+#                                   sanitize stages run it on the program itself
+#   Tools.GenpicturesWritesSafely   a dozen runs of genpictures, four minutes of
+#                                   emulated work; the same writer is checked under
+#                                   qemu through the other tools' rows
+#                                   (wkoenc, wkodec, genmusic, genfont), and this
+#                                   row in every native stage
+# An exclusion given in ARGS (-E REGEX) is added to these.
+arm64_left_out='^(Soak\.Short|Tools\.GenpicturesWritesSafely)$'
 if [ "$mode" = test ]; then
-    say "tests under qemu-user: ctest --preset arm64 -j $jobs $*"
-    in_tree bash -c 'cd "$1" && shift && exec ctest --preset arm64 "$@"' test "$root" -j "$jobs" "$@"
+    exclude=
+    [ "${ARM64_ALL_TESTS:-0}" = 1 ] || exclude=$arm64_left_out
+    args=()
+    while [ $# -gt 0 ]; do
+        case $1 in
+        -E | --exclude-regex)
+            [ $# -ge 2 ] || fail "$1 needs a regular expression after it"
+            exclude=${exclude:+$exclude|}$2
+            shift 2
+            ;;
+        *) args+=("$1"); shift ;;
+        esac
+    done
+    [ -z "$exclude" ] || args+=(-E "$exclude")
+    say "tests under qemu-user: ctest --preset arm64 -j $jobs ${args[*]}"
+    in_tree bash -c 'cd "$1" && shift && exec ctest --preset arm64 "$@"' test "$root" -j "$jobs" "${args[@]}"
 fi
