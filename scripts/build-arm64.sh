@@ -54,7 +54,9 @@ case $mode in build | test | shell) ;; *) say "unknown step '$mode' (build, test
 for tool in debootstrap unshare; do
     command -v "$tool" >/dev/null ||
         DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends \
-            debootstrap util-linux >&2 || fail "no $tool, and it did not install (package debootstrap)"
+            debootstrap util-linux >&2 ||
+        { apt-get update -q >&2 && DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y \
+              --no-install-recommends debootstrap util-linux >&2; } || fail "no $tool, and it did not install (package debootstrap)"
 done
 
 # The tree's name: its package list and the parts of this script that make it.
@@ -163,8 +165,9 @@ in_tree bash -c '
     cpack -G DEB -B "$b/package" --config "$b/CPackConfig.cmake" >"$b/cpack.log" 2>&1 ||
         { cat "$b/cpack.log" >&2; exit 1; }
 ' build "$root" "$werror" "$jobs"
-deb=$(ls "$build_root"/build-arm64/package/intro_*_arm64.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "cpack made no arm64 package: $(ls "$build_root/build-arm64/package")"
+debs=("$build_root"/build-arm64/package/intro_*_arm64.deb)
+deb=${debs[0]}
+[ -f "$deb" ] || fail "cpack made no arm64 package, but: $(cd "$build_root/build-arm64/package" && ls ./*.deb)"
 mkdir -p "$dist"
 cp "$deb" "$dist/.$(basename "$deb").tmp"
 mv "$dist/.$(basename "$deb").tmp" "$dist/$(basename "$deb")"

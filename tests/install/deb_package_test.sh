@@ -37,7 +37,7 @@ elf_arch() {
 arch=$(elf_arch "$build/app/intro")
 case $arch in elf-* | not-elf) fail "the built intro is of no Debian architecture known here: $arch" ;; esac
 deb=$work/out/intro_${version}_${arch}.deb
-[ -f "$deb" ] || fail "no $(basename "$deb") for the built programs' architecture: $(ls "$work/out")"
+[ -f "$deb" ] || fail "no $(basename "$deb") for the built programs' architecture, but: $(cd "$work/out" && echo ./*.deb)"
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
