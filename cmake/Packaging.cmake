@@ -1,7 +1,7 @@
 # The Debian package: `cpack -G DEB` in a build folder makes
-# intro_<version>_amd64.deb with what `cmake --install` puts under /usr (intro,
-# wkoenc, wkodec, their man pages, the desktop entry and its icon), the copyright
-# file and the changelog.
+# intro_<version>_<arch>.deb (arch: the target's Debian architecture) with what
+# `cmake --install` puts under /usr (intro, wkoenc, wkodec, their man pages, the
+# desktop entry and its icon), the copyright file and the changelog.
 # Its Depends are the Debian packages of the shared libraries the programs link,
 # found by dpkg-shlibdeps (package dpkg-dev), so they follow the build machine's
 # libraries: build it on the Debian release it is for.
@@ -33,6 +33,24 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INS
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # intro_<version>_<arch>.deb
+# The architecture of the programs, not of the machine that packs them (CPack's
+# default asks dpkg, which names the build machine's): a cross build's package
+# would otherwise claim the host's architecture for another's programs.
+if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" intro_processor)
+  if(intro_processor MATCHES "^(x86_64|amd64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  elseif(intro_processor MATCHES "^(aarch64|arm64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  elseif(intro_processor MATCHES "^(i[3-6]86|x86)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
+  elseif(intro_processor MATCHES "^armv7")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
+  else()
+    message(FATAL_ERROR "No Debian architecture known for the processor '${CMAKE_SYSTEM_PROCESSOR}': "
+                        "give one with -DCPACK_DEBIAN_PACKAGE_ARCHITECTURE=...")
+  endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -10,10 +10,12 @@
 # under Xvfb), some of which compare its frames with the native capture tool; last, the Windows build (scripts/build-windows.sh: MinGW-w64, libxmp and
 # GoogleTest from Debian's source packages, intro.exe for x86-64 and i686) and
 # the same tests under Wine for each (the 32-bit ones need the i386 packages
-# that scripts/setup.sh windows installs).
+# that scripts/setup.sh windows installs); and the 64-bit ARM build
+# (scripts/build-arm64.sh: cross-built in a Debian 12 tree of its own, cached in
+# /var/cache/intro-ci) with its release tests under qemu-user.
 #
 #   scripts/run-tests.sh            everything
-#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web windows
+#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web windows arm64
 #                                               sdl2compat (Debian 13 and later: the e2e and
 #                                               Linux platform tests under SDL 3's sdl2-compat)
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
@@ -21,7 +23,7 @@
 #   WERROR=0 scripts/run-tests.sh               warnings do not fail the builds
 #
 # Build folders: build-tests, build-sanitize, build-fuzz, build-web, build-windows
-# and build-windows-i686 (the cross-built libraries in build-windows/deps), under
+# build-windows-i686 (the cross-built libraries in build-windows/deps) and build-arm64, under
 # the source root or under BUILD_ROOT=... JOBS sets the parallelism (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,7 +31,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_ROOT=${BUILD_ROOT:-$root}
 build_root=$BUILD_ROOT
 jobs=${JOBS:-$(nproc)}
-stages=${STAGES:-release sanitize fuzz web windows}
+stages=${STAGES:-release sanitize fuzz web windows arm64}
 . "$root/scripts/lib/knobs.sh"
 werror=$(knob_werror 1)
 wflag=$([ "$werror" = ON ] && echo 1 || echo 0)
@@ -146,8 +148,14 @@ for stage in $stages; do
         SDL2COMPAT_BOTH=$both JOBS=$jobs "$root/scripts/lib/sdl2_compat.sh" "$build_root/build-tests" \
             -L '^(e2e|sound)$' "${ctest_selection[@]}"
         ;;
+    arm64)
+        # The tree, the build, the package and the tests (the script chooses
+        # which of them run under qemu-user, and says why).
+        echo "== arm64 build (Debian 12 tree, cross) and its tests under qemu-user" >&2
+        BUILD_ROOT=$build_root JOBS=$jobs WERROR=$wflag "$root/scripts/build-arm64.sh" test "${ctest_selection[@]}"
+        ;;
     *)
-        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows, sdl2compat)" >&2
+        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows, arm64, sdl2compat)" >&2
         exit 2
         ;;
     esac

@@ -15,6 +15,11 @@
 #                               the same for the Windows build and its tests
 #                               (scripts/build-windows.sh): MinGW-w64, Wine and
 #                               what fetches and unpacks Debian's source packages
+#   scripts/setup.sh arm64 [--list]
+#                               the Debian tree of the arm64 build
+#                               (scripts/build-arm64.sh): the Linux set's
+#                               libraries as :arm64, the cross compilers and
+#                               qemu-user, the Linux set's tools as they are
 #
 # The Windows set runs the 32-bit intro.exe as well, which Debian's Wine does
 # only with 32-bit libraries: on an amd64 system it adds the i386 architecture
@@ -23,8 +28,8 @@
 set -euo pipefail
 
 set_name=linux
-if [ "${1:-}" = windows ]; then
-    set_name=windows
+if [ "${1:-}" = windows ] || [ "${1:-}" = arm64 ]; then
+    set_name=$1
     shift
 fi
 
@@ -65,8 +70,23 @@ windows_packages=(
     # the program's icon: ImageMagick scales the picture, icotool packs the .ico
     icoutils
 )
+# The arm64 tree: every library of the Linux set (a -dev package, or Mesa's
+# drivers, which the tests load) for the target; the Linux set's programs (cmake,
+# Xvfb, ImageMagick, ffmpeg...) for the host, which runs them natively. The host's
+# compilers give way to the cross ones; clang and its runtime serve the fuzz
+# build only, which the arm64 build has not.
+arm64_packages=(crossbuild-essential-arm64 qemu-user)
+for package in "${linux_packages[@]}"; do
+    case $package in
+        g++ | clang | libclang-rt-*) ;;
+        lib*-dev | libgl1-mesa-dri) arm64_packages+=("$package:arm64") ;;
+        *) arm64_packages+=("$package") ;;
+    esac
+done
 if [ "$set_name" = windows ]; then
     packages=("${windows_packages[@]}")
+elif [ "$set_name" = arm64 ]; then
+    packages=("${arm64_packages[@]}")
 else
     packages=("${linux_packages[@]}")
 fi
@@ -118,6 +138,7 @@ foreign=""
 for package in "${missing[@]}"; do
     case $package in
         *:i386) dpkg --print-foreign-architectures | grep -qx i386 || foreign="dpkg --add-architecture i386 && " ;;
+        *:arm64) dpkg --print-foreign-architectures | grep -qx arm64 || foreign="dpkg --add-architecture arm64 && " ;;
     esac
 done
 install_line="${foreign}apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"

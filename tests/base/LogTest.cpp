@@ -102,13 +102,16 @@ TEST(Log, MessageWithoutAnyLogIsDropped) {
 namespace {
 // How abort() ends a process: by SIGABRT on POSIX systems; on Windows with exit
 // code 3, after the C runtime's own line about it on standard error, so there
-// "nothing written" can only be checked in the log file.
+// "nothing written" can only be checked in the log file. Under qemu-user (a
+// cross build's tests) the emulator itself writes one line when the program it
+// runs dies of a signal, before it ends by the same signal: exactly that line,
+// and nothing of ours, is allowed too.
 #ifdef _WIN32
 const auto kAborted = ::testing::ExitedWithCode(3);
 constexpr const char* kNothingWritten = "";
 #else
 const auto kAborted = ::testing::KilledBySignal(SIGABRT);
-constexpr const char* kNothingWritten = "^$";
+constexpr const char* kNothingWritten = "^(qemu: uncaught target signal 6 \\(Aborted\\) - core dumped\n)?$";
 #endif
 
 void failOnMissingHandle() {

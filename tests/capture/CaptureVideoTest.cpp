@@ -16,7 +16,9 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "CaptureTool.h"
@@ -367,10 +369,30 @@ TEST(Capture, ParallelVideoJoinsItsRangesFrameExactWithOneSoundTrack) {
     EXPECT_LT(slipped, 45.0);
 }
 
+// Whether an address-space limit that a child process sets holds in it. An
+// emulator that runs the programs (qemu-user) keeps the host's limit for its own
+// address space and ignores the guest's: the tool would never see the limit and
+// would export a whole 4K video instead.
+bool addressSpaceLimitHolds(rlim_t bytes) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit{bytes, bytes};
+        rlimit now{};
+        _exit(setrlimit(RLIMIT_AS, &limit) == 0 && getrlimit(RLIMIT_AS, &now) == 0 && now.rlim_cur == bytes
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(Capture, VideoTooLargeForTheMemoryIsRefusedUpFront) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #else
+    if (!addressSpaceLimitHolds(1000000000)) {
+        GTEST_SKIP() << "an address-space limit does not hold here (an emulator such as qemu-user ignores it)";
+    }
     TempFolder folder;
     RunSettings settings;
     settings.addressSpaceLimit = 1000000000;  // ulimit -v: 1 GB

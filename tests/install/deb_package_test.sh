@@ -4,7 +4,10 @@
 # that satisfies it, and an install and a removal with dpkg in a scratch root
 # (never this machine's own): the packaged programs run from there, their man
 # pages open with man, and the removal takes every file away again. lintian
-# finds no error and no warning in the package.
+# finds no error and no warning in the package. The package's architecture is
+# the one of the programs it holds (their ELF machine), whichever machine built
+# it: a cross build's package names the target's architecture and depends on
+# the target's libraries.
 # Usage: deb_package_test.sh BUILD_DIR VERSION
 set -eu
 build=$1
@@ -21,14 +24,30 @@ fail() { echo "deb_package_test: $*" >&2; exit 1; }
 
 cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-deb=$work/out/intro_${version}_amd64.deb
-[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work/out")"
+# The Debian architecture of the built intro, from its ELF header: the machine
+# (a 16-bit little-endian number at byte 18) of a little-endian 64- or 32-bit file.
+elf_arch() {
+    [ "$(od -An -tx1 -N4 "$1" | tr -d ' ')" = 7f454c46 ] || { echo "not-elf"; return; }
+    class=$(od -An -tu1 -j4 -N1 "$1" | tr -d ' ')
+    machine=$(od -An -tu2 -j18 -N2 --endian=little "$1" | tr -d ' ')
+    case $class:$machine in
+    2:62) echo amd64 ;;
+    2:183) echo arm64 ;;
+    1:3) echo i386 ;;
+    1:40) echo armhf ;;
+    *) echo "elf-class$class-machine$machine" ;;
+    esac
+}
+arch=$(elf_arch "$build/app/intro")
+case $arch in elf-* | not-elf) fail "the built intro is of no Debian architecture known here: $arch" ;; esac
+deb=$work/out/intro_${version}_${arch}.deb
+[ -f "$deb" ] || fail "no $(basename "$deb") for the built programs' architecture, but: $(cd "$work/out" && echo ./*.deb)"
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = intro ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
-[ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture), but the programs are $arch"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 [ "$(field Section)" = graphics ] || fail "Section: $(field Section)"
@@ -42,12 +61,14 @@ for package in libsdl2-2.0-0 libgtk-3-0 libgl1 libglu1-mesa libxmp4 libpng16-16 
         fail "Depends lacks $package: $depends"
 done
 # Each dependency (one alternative of each) is installed here in a version that
-# satisfies it: the names are real packages of this Debian release.
+# satisfies it, for the package's architecture (or for all): the names are real
+# packages of this Debian release, of the programs' architecture.
 echo "$depends" | tr ',' '\n' | while read -r alternatives; do
     satisfied=no
     for alternative in $(echo "$alternatives" | sed 's/ *| */|/g; s/ (/(/g; s/ //g' | tr '|' ' '); do
         name=${alternative%%(*}
-        have=$(dpkg-query -W -f='${Status} ${Version}' "$name" 2>/dev/null || true)
+        have=$(dpkg-query -W -f='${Status} ${Version}' "$name:$arch" 2>/dev/null ||
+            dpkg-query -W -f='${Architecture} ${Status} ${Version}' "$name" 2>/dev/null | sed -n 's/^all //p' || true)
         case $have in "install ok installed "*) ;; *) continue ;; esac
         case $alternative in
         *"("*)
@@ -105,6 +126,11 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/d
 not_root=
 [ "$(id -u)" = 0 ] || not_root=--force-not-root
 dpkg_here() { dpkg --root="$root" --log=/dev/null --force-depends $not_root "$@"; }
+# A cross build's package is of a foreign architecture to this dpkg: the scratch
+# root's database has it added, as a multiarch system would.
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    dpkg_here --add-architecture "$arch" || fail "dpkg --add-architecture $arch failed in the scratch root"
+fi
 dpkg_here -i "$deb" >"$work/dpkg-install.log" 2>&1 || { cat "$work/dpkg-install.log" >&2; fail "dpkg -i failed"; }
 [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' intro)" = "install ok installed" ] ||
     fail "not installed: $(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' intro)"
@@ -130,7 +156,14 @@ for page in "6demo intro" "1 wkoenc" "1 wkodec"; do
     [ ! -s "$work/man.err" ] || fail "man $page: $(cat "$work/man.err")"
 done
 
-# The packaged (stripped) programs work on their own.
+# The packaged programs are of the package's architecture.
+for program in intro wkoenc wkodec; do
+    [ "$(elf_arch "$root/usr/bin/$program")" = "$arch" ] ||
+        fail "/usr/bin/$program is $(elf_arch "$root/usr/bin/$program"), the package $arch"
+done
+
+# The packaged (stripped) programs work on their own (a cross build's through
+# the emulator the system starts them with).
 convert -size 64x48 gradient:red-blue "PNG24:$work/in.png"
 "$root/usr/bin/wkoenc" --lossless "$work/in.png" "$work/in.wko" >/dev/null
 "$root/usr/bin/wkodec" "$work/in.wko" "$work/out.png"
