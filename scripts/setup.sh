@@ -71,15 +71,16 @@ windows_packages=(
     icoutils
 )
 # The arm64 tree: every library of the Linux set (a -dev package, or Mesa's
-# drivers, which the tests load) for the target; the Linux set's programs (cmake,
-# Xvfb, ImageMagick, ffmpeg...) for the host, which runs them natively. The host's
+# drivers and EGL vendor, which the tests load) for the target; the Linux set's
+# programs (cmake, Xvfb, ImageMagick, ffmpeg...) for the host, which runs them
+# natively. The host's
 # compilers give way to the cross ones; clang and its runtime serve the fuzz
 # build only, which the arm64 build has not.
 arm64_packages=(crossbuild-essential-arm64 qemu-user)
 for package in "${linux_packages[@]}"; do
     case $package in
         g++ | clang | libclang-rt-*) ;;
-        lib*-dev | libgl1-mesa-dri) arm64_packages+=("$package:arm64") ;;
+        lib*-dev | libgl1-mesa-dri | libegl-mesa0) arm64_packages+=("$package:arm64") ;;
         *) arm64_packages+=("$package") ;;
     esac
 done
