@@ -17,6 +17,16 @@
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
 #   CTEST_ARGS="-LE e2e" scripts/run-tests.sh   leaves out the e2e tests as well
 #   WERROR=0 scripts/run-tests.sh               warnings do not fail the builds
+#   STAGES=debian13 scripts/run-tests.sh        (as root) the stages again in a
+#                                               Debian 13 tree (scripts/debian-tree.sh)
+#
+# The debian13 stage runs this script with STAGES=$DEBIAN13_STAGES (default:
+# release) in a Debian 13 (trixie) tree made by debootstrap and kept between
+# runs, after scripts/setup.sh has installed 13's packages there. Its build
+# folders are under DEBIAN13_BUILD_ROOT (default: BUILD_ROOT/debian13), its tests'
+# X displays come from DEBIAN13_E2E_DISPLAYS (default: E2E_DISPLAYS; the stages
+# run one after the other, so the two never run at once). Any stage of this list
+# can be named there, and stages that only make sense on 13 as well.
 #
 # Build folders: build-tests, build-sanitize, build-fuzz, build-web, build-windows
 # and build-windows-i686 (the cross-built libraries in build-windows/deps), under
@@ -28,6 +38,8 @@ export BUILD_ROOT=${BUILD_ROOT:-$root}
 build_root=$BUILD_ROOT
 jobs=${JOBS:-$(nproc)}
 stages=${STAGES:-release sanitize fuzz web windows}
+# Stages added to the default list (not to an explicit STAGES): .ci/run adds debian13.
+[ -n "${STAGES:-}" ] || stages="$stages ${EXTRA_STAGES:-}"
 . "$root/scripts/lib/knobs.sh"
 werror=$(knob_werror 1)
 wflag=$([ "$werror" = ON ] && echo 1 || echo 0)
@@ -123,8 +135,17 @@ for stage in $stages; do
         WINEPREFIX=$unit_prefix wineserver -k >/dev/null 2>&1 || true
         [ "$status" = 0 ] || exit "$status"
         ;;
+    debian13)
+        inner=${DEBIAN13_STAGES:-release}
+        case " $inner " in *" debian13 "*) echo "run-tests: DEBIAN13_STAGES cannot name debian13" >&2; exit 2 ;; esac
+        echo "== Debian 13 (trixie) tree: $inner" >&2
+        displays=${DEBIAN13_E2E_DISPLAYS:-${E2E_DISPLAYS:-}}
+        env -u E2E_DISPLAYS ${displays:+E2E_DISPLAYS=$displays} STAGES="$inner" JOBS="$jobs" \
+            BUILD_ROOT="${DEBIAN13_BUILD_ROOT:-$build_root/debian13}" \
+            "$root/scripts/debian-tree.sh" trixie -- scripts/run-tests.sh
+        ;;
     *)
-        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows)" >&2
+        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows, debian13)" >&2
         exit 2
         ;;
     esac

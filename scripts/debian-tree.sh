@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Runs a command in a Debian tree of another release (debootstrap, minbase) with
+# this source tree mounted at the same path, as CI does to prove the build on
+# Debian 13 as well as on the host's release. Root only (debootstrap, chroot,
+# mount).
+#
+#   scripts/debian-tree.sh trixie -- COMMAND [ARG...]
+#
+# The tree is made once and kept under INTRO_CI_CACHE (default
+# /var/cache/intro-ci) as debian-RELEASE-KEY, KEY a hash of scripts/setup.sh
+# (the package lists): a changed list makes a new tree, and older trees of the
+# release are removed. A tree is made in a temporary folder next to its place,
+# from the archive the host's apt uses (its debian.sources, or MIRROR=...), gets
+# the project's packages by scripts/setup.sh run inside it (the Linux, web and
+# Windows sets), and is renamed into place only when all that worked; one
+# without its ready mark, or that cannot run /bin/true, is made again.
+#
+# Inside: /proc, /sys and /dev (with /dev/shm) are the host's; /tmp is the
+# host's too, so an X display's lock file and socket are seen from both sides
+# (displays belong to the network namespace, which the tree shares). Whatever
+# is mounted is unmounted when this script ends, however it ends; processes
+# left running inside the tree by the command are stopped first. One run uses
+# a tree at a time (a lock in INTRO_CI_CACHE): a second waits.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+fail() {
+    echo "debian-tree: $*" >&2
+    exit 1
+}
+[ $# -ge 3 ] && [ "$2" = -- ] || fail "usage: $0 RELEASE -- COMMAND [ARG...] (e.g. trixie -- scripts/run-tests.sh)"
+release=$1
+shift 2
+[ "$(id -u)" = 0 ] || fail "needs root (debootstrap, chroot and mount); run it as root"
+for tool in debootstrap chroot mount umount flock sha256sum; do
+    command -v "$tool" >/dev/null || fail "no $tool (package debootstrap, util-linux)"
+done
+
+cache=${INTRO_CI_CACHE:-/var/cache/intro-ci}
+mkdir -p "$cache"
+key=$(sha256sum "$root/scripts/setup.sh" | cut -c1-16)
+tree=$cache/debian-$release-$key
+
+# The archive: the host's (its first deb822 URIs line, or a one-line deb entry).
+mirror=${MIRROR:-}
+if [ -z "$mirror" ]; then
+    mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
+fi
+if [ -z "$mirror" ] && [ -f /etc/apt/sources.list ]; then
+    mirror=$(awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list)
+fi
+[ -n "$mirror" ] || fail "no Debian archive found in /etc/apt (set MIRROR=http://...)"
+host_codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+
+# mounted_under DIR: whether anything is mounted at DIR or below it.
+mounted_under() {
+    awk -v dir="$1" '$5 == dir || index($5, dir "/") == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo
+}
+# remove_tree DIR: deletes a tree of ours, never while anything is mounted in it
+# (a bind-mounted source tree would go with it).
+remove_tree() {
+    [ -e "$1" ] || return 0
+    case $1 in "$cache"/debian-* | "$cache"/.build-*) ;; *) fail "refusing to remove $1" ;; esac
+    mounted_under "$1" && fail "$1 has mounts in it; not removing it (umount -R it first)"
+    rm -rf --one-file-system "$1"
+}
+
+mounts=()
+# Mounts of the tree at $1: the host's kernel views, /tmp and the source tree.
+mount_tree() {
+    local t=$1 dir
+    for dir in proc sys dev tmp; do mkdir -p "$t/$dir"; done
+    mkdir -p "$t$root"
+    mount -t proc proc "$t/proc" && mounts+=("$t/proc")
+    mount --rbind /sys "$t/sys" && mount --make-rslave "$t/sys" && mounts+=("$t/sys")
+    mount --rbind /dev "$t/dev" && mount --make-rslave "$t/dev" && mounts+=("$t/dev")
+    mount --bind /tmp "$t/tmp" && mounts+=("$t/tmp")
+    mount --bind "$root" "$t$root" && mounts+=("$t$root")
+    # A BUILD_ROOT outside the source tree, at its own path as well.
+    if [ -n "${BUILD_ROOT:-}" ] && case $BUILD_ROOT/ in "$root"/*) false ;; *) true ;; esac; then
+        mkdir -p "$BUILD_ROOT" "$t$BUILD_ROOT"
+        mount --bind "$BUILD_ROOT" "$t$BUILD_ROOT" && mounts+=("$t$BUILD_ROOT")
+    fi
+    cp -L /etc/resolv.conf "$t/etc/resolv.conf" 2>/dev/null || true
+}
+# Stops what the command left running in the tree (ours: started in it), then
+# unmounts in reverse order; a busy mount is detached lazily, never left.
+unmount_tree() {
+    local t=$1 i link pid
+    for link in /proc/[0-9]*/root; do
+        pid=${link#/proc/}
+        pid=${pid%/root}
+        [ "$(readlink "$link" 2>/dev/null)" = "$t" ] && kill -KILL "$pid" 2>/dev/null || true
+    done
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        umount -R "${mounts[i]}" 2>/dev/null || umount -R -l "${mounts[i]}" ||
+            echo "debian-tree: could not unmount ${mounts[i]}" >&2
+    done
+    mounts=()
+}
+cleanup() {
+    local status=$?
+    [ -n "${entered:-}" ] && unmount_tree "$entered"
+    [ -n "${building:-}" ] && ! mounted_under "$building" && rm -rf --one-file-system "$building"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# in_tree DIR COMMAND...: the command in the tree, with a plain environment
+# and the variables the project's scripts read.
+in_tree() {
+    local t=$1 name
+    shift
+    local pass=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
+        LANG=C.UTF-8 TERM="${TERM:-dumb}")
+    for name in STAGES JOBS CTEST_ARGS WERROR FUZZ_SECONDS E2E_DISPLAYS BUILD_ROOT \
+        SETUP_LOCK_TIMEOUT SETUP_DEBIAN_RELEASE WINDOWS_ARCHS; do
+        [ -n "${!name+x}" ] && pass+=("$name=${!name}")
+    done
+    chroot "$t" /usr/bin/env -i "${pass[@]}" /bin/sh -c 'cd "$0" && exec "$@"' "$root" "$@"
+}
+
+exec 9>"$cache/debian-$release.lock"
+flock 9
+
+if [ -f "$tree/.intro-ci-ready" ] && chroot "$tree" /bin/true 2>/dev/null; then
+    echo "debian-tree: using $tree" >&2
+else
+    remove_tree "$tree"
+    for old in "$cache/debian-$release-"* "$cache/.build-$release."*; do
+        [ -e "$old" ] && remove_tree "$old"
+    done
+    building=$(mktemp -d "$cache/.build-$release.XXXXXX")
+    echo "debian-tree: making a Debian $release tree from $mirror ($(date -u +%H:%M:%S))" >&2
+    mkdir -p "$cache/debs"
+    debootstrap --variant=minbase --cache-dir="$cache/debs" "$release" "$building/root" "$mirror" \
+        >"$building/debootstrap.log" 2>&1 ||
+        { tail -n 20 "$building/debootstrap.log" >&2; fail "debootstrap $release failed (log above)"; }
+    # The host's sources with the release's name: the same archive, updates and
+    # security archive.
+    if [ -n "$host_codename" ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed "s/\\b$host_codename\\b/$release/g" /etc/apt/sources.list.d/debian.sources \
+            >"$building/root/etc/apt/sources.list.d/debian.sources"
+        rm -f "$building/root/etc/apt/sources.list"
+    fi
+    entered=$building/root
+    mount_tree "$entered"
+    in_tree "$entered" apt-get -o DPkg::Lock::Timeout=900 update >/dev/null ||
+        fail "apt-get update failed in the $release tree"
+    for set in "" web windows; do
+        # shellcheck disable=SC2086
+        in_tree "$entered" scripts/setup.sh $set ||
+            fail "scripts/setup.sh ${set:-(Linux set)} failed in the $release tree"
+    done
+    in_tree "$entered" apt-get clean
+    unmount_tree "$entered"
+    entered=
+    date -u >"$building/root/.intro-ci-ready"
+    mv -T "$building/root" "$tree"
+    rm -rf --one-file-system "$building"
+    building=
+    echo "debian-tree: made $tree ($(date -u +%H:%M:%S))" >&2
+fi
+
+entered=$tree
+mount_tree "$entered"
+status=0
+in_tree "$entered" "$@" || status=$?
+exit "$status"
