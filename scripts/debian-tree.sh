@@ -149,10 +149,12 @@ else
     mount_tree "$entered"
     in_tree "$entered" apt-get -o DPkg::Lock::Timeout=900 update >/dev/null ||
         fail "apt-get update failed in the $release tree"
+    # apt's long output goes to a log; its end is shown when a set fails.
     for set in "" web windows; do
+        echo "debian-tree: scripts/setup.sh ${set:-(the Linux set)} in the tree" >&2
         # shellcheck disable=SC2086
-        in_tree "$entered" scripts/setup.sh $set ||
-            fail "scripts/setup.sh ${set:-(Linux set)} failed in the $release tree"
+        in_tree "$entered" scripts/setup.sh $set >>"$building/setup.log" 2>&1 ||
+            { tail -n 30 "$building/setup.log" >&2; fail "scripts/setup.sh ${set:-(the Linux set)} failed in the $release tree (log above)"; }
     done
     in_tree "$entered" apt-get clean
     unmount_tree "$entered"

@@ -23,7 +23,7 @@
 # The debian13 stage runs this script with STAGES=$DEBIAN13_STAGES (default:
 # release) in a Debian 13 (trixie) tree made by debootstrap and kept between
 # runs, after scripts/setup.sh has installed 13's packages there. Its build
-# folders are under DEBIAN13_BUILD_ROOT (default: BUILD_ROOT/debian13), its tests'
+# folders are under DEBIAN13_BUILD_ROOT (default: BUILD_ROOT/build-debian13), its tests'
 # X displays come from DEBIAN13_E2E_DISPLAYS (default: E2E_DISPLAYS; the stages
 # run one after the other, so the two never run at once). Any stage of this list
 # can be named there, and stages that only make sense on 13 as well.
@@ -141,7 +141,7 @@ for stage in $stages; do
         echo "== Debian 13 (trixie) tree: $inner" >&2
         displays=${DEBIAN13_E2E_DISPLAYS:-${E2E_DISPLAYS:-}}
         env -u E2E_DISPLAYS ${displays:+E2E_DISPLAYS=$displays} STAGES="$inner" JOBS="$jobs" \
-            BUILD_ROOT="${DEBIAN13_BUILD_ROOT:-$build_root/debian13}" \
+            BUILD_ROOT="${DEBIAN13_BUILD_ROOT:-$build_root/build-debian13}" \
             "$root/scripts/debian-tree.sh" trixie -- scripts/run-tests.sh
         ;;
     *)

@@ -116,10 +116,15 @@ case $release in
     exit 1
     ;;
 esac
+# Whether the archive has a package of this name. (A name apt knows only from
+# another package's Breaks has no Package: entry; grep reads all of apt-cache's
+# answer, so that pipefail sees no broken pipe.)
+known_to_apt() {
+    apt-cache show --no-all-versions "$1" 2>/dev/null | grep '^Package:' >/dev/null
+}
 # WebKitGTK's driver is called webkitgtk-webdriver where the archive has that
 # name (later releases; webkit2gtk-driver is then an empty transitional package).
-# (A name apt knows only from another package's Breaks has no Package: entry.)
-if apt-cache show --no-all-versions webkitgtk-webdriver 2>/dev/null | grep -q '^Package:'; then
+if known_to_apt webkitgtk-webdriver; then
     renamed+=(webkit2gtk-driver=webkitgtk-webdriver)
 fi
 for i in "${!packages[@]}"; do
@@ -165,12 +170,27 @@ lock="-o DPkg::Lock::Timeout=${SETUP_LOCK_TIMEOUT:-900}"
 install_line="${foreign}apt-get $lock update && DEBIAN_FRONTEND=noninteractive apt-get $lock install -y --no-install-recommends ${missing[*]}"
 echo "setup: installing ${#missing[@]} missing package(s): ${missing[*]}" >&2
 
+status=0
 if [ "$(id -u)" -eq 0 ]; then
-    sh -c "$install_line"
+    sh -c "$install_line" || status=$?
 elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
-    sudo sh -c "$install_line"
+    sudo sh -c "$install_line" || status=$?
 else
     echo "setup: cannot install as $(id -un) (not root, no usable sudo). Run as root:" >&2
     echo "  $install_line" >&2
     exit 1
+fi
+if [ "$status" != 0 ]; then
+    # The usual cause on a new release: a name it does not have (or spells
+    # another way). Those are named; apt-get's own message is above.
+    unknown=()
+    for package in "${missing[@]}"; do
+        known_to_apt "$package" || unknown+=("$package")
+    done
+    echo "setup: apt-get failed ($status) on $os_name, installing with Debian $release's names." >&2
+    if [ ${#unknown[@]} -gt 0 ]; then
+        echo "  Debian $release's archive has no package called: ${unknown[*]}" >&2
+        echo "  (scripts/setup.sh: the lists, or the names that differ on $release)" >&2
+    fi
+    exit "$status"
 fi
