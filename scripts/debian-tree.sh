@@ -82,6 +82,20 @@ mount_tree() {
         mount --bind "$BUILD_ROOT" "$t$BUILD_ROOT" && mounts+=("$t$BUILD_ROOT")
     fi
     cp -L /etc/resolv.conf "$t/etc/resolv.conf" 2>/dev/null || true
+    trust_hosts_authorities "$t"
+}
+# The certificate authorities the host's administrator added
+# (/usr/local/share/ca-certificates) are trusted in the tree too: where the
+# host reaches the npm registry through a proxy of its own, so does the tree.
+trust_hosts_authorities() {
+    local t=$1 local_cas=/usr/local/share/ca-certificates
+    [ -d "$local_cas" ] && [ -x "$t/usr/sbin/update-ca-certificates" ] || return 0
+    if ! diff -rq "$local_cas" "$t$local_cas" >/dev/null 2>&1; then
+        rm -rf "${t:?}$local_cas"
+        cp -a "$local_cas" "$t$local_cas"
+        chroot "$t" update-ca-certificates >/dev/null 2>&1 ||
+            echo "debian-tree: update-ca-certificates failed in the tree" >&2
+    fi
 }
 # Stops what the command left running in the tree (ours: started in it), then
 # unmounts in reverse order; a busy mount is detached lazily, never left.
@@ -113,8 +127,9 @@ trap 'exit 143' TERM
 in_tree() {
     local t=$1 name
     shift
+    # Node reads the system's authorities only when told to.
     local pass=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
-        LANG=C.UTF-8 TERM="${TERM:-dumb}")
+        LANG=C.UTF-8 TERM="${TERM:-dumb}" NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt)
     for name in STAGES JOBS CTEST_ARGS WERROR FUZZ_SECONDS E2E_DISPLAYS BUILD_ROOT \
         SETUP_LOCK_TIMEOUT SETUP_DEBIAN_RELEASE WINDOWS_ARCHS; do
         [ -n "${!name+x}" ] && pass+=("$name=${!name}")
