@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, then builds and runs every test twice: a Release
+# Sets up a Debian 12 or 13 machine, then builds and runs every test twice: a Release
 # build, then an AddressSanitizer + UndefinedBehaviorSanitizer build (both with
 # warnings as errors); then short runs of every fuzz target with clang
 # (scripts/fuzz.sh, FUZZ_SECONDS each, default 8: about a minute in all). Tests
@@ -21,12 +21,12 @@
 #                                               Debian 13 tree (scripts/debian-tree.sh)
 #
 # The debian13 stage runs this script with STAGES=$DEBIAN13_STAGES (default:
-# release) in a Debian 13 (trixie) tree made by debootstrap and kept between
-# runs, after scripts/setup.sh has installed 13's packages there. Its build
-# folders are under DEBIAN13_BUILD_ROOT (default: BUILD_ROOT/build-debian13), its tests'
-# X displays come from DEBIAN13_E2E_DISPLAYS (default: E2E_DISPLAYS; the stages
-# run one after the other, so the two never run at once). Any stage of this list
-# can be named there, and stages that only make sense on 13 as well.
+# release; any of the stages above, and stages meant for 13 only) in a Debian
+# 13 (trixie) tree that scripts/debian-tree.sh makes with debootstrap, fills
+# with scripts/setup.sh and keeps between runs. Its build folders are under
+# DEBIAN13_BUILD_ROOT (default: BUILD_ROOT/build-debian13), its tests' X
+# displays come from DEBIAN13_E2E_DISPLAYS (default: E2E_DISPLAYS: the stages
+# run one after the other, so the two runs never meet).
 #
 # Build folders: build-tests, build-sanitize, build-fuzz, build-web, build-windows
 # and build-windows-i686 (the cross-built libraries in build-windows/deps), under
