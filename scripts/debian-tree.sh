@@ -66,20 +66,28 @@ remove_tree() {
 }
 
 mounts=()
+# add_mount OPTION... SOURCE TARGET: one mount, remembered for unmount_tree; a
+# failed one ends the run (the trap unmounts those made before it).
+add_mount() {
+    local target=${*: -1}
+    mount "$@" || fail "mount $* failed"
+    mounts+=("$target")
+    case $1 in --rbind) mount --make-rslave "$target" || fail "mount --make-rslave $target failed" ;; esac
+}
 # Mounts of the tree at $1: the host's kernel views, /tmp and the source tree.
 mount_tree() {
     local t=$1 dir
     for dir in proc sys dev tmp; do mkdir -p "$t/$dir"; done
     mkdir -p "$t$root"
-    mount -t proc proc "$t/proc" && mounts+=("$t/proc")
-    mount --rbind /sys "$t/sys" && mount --make-rslave "$t/sys" && mounts+=("$t/sys")
-    mount --rbind /dev "$t/dev" && mount --make-rslave "$t/dev" && mounts+=("$t/dev")
-    mount --bind /tmp "$t/tmp" && mounts+=("$t/tmp")
-    mount --bind "$root" "$t$root" && mounts+=("$t$root")
+    add_mount -t proc proc "$t/proc"
+    add_mount --rbind /sys "$t/sys"
+    add_mount --rbind /dev "$t/dev"
+    add_mount --bind /tmp "$t/tmp"
+    add_mount --bind "$root" "$t$root"
     # A BUILD_ROOT outside the source tree, at its own path as well.
     if [ -n "${BUILD_ROOT:-}" ] && case $BUILD_ROOT/ in "$root"/*) false ;; *) true ;; esac; then
         mkdir -p "$BUILD_ROOT" "$t$BUILD_ROOT"
-        mount --bind "$BUILD_ROOT" "$t$BUILD_ROOT" && mounts+=("$t$BUILD_ROOT")
+        add_mount --bind "$BUILD_ROOT" "$t$BUILD_ROOT"
     fi
     cp -L /etc/resolv.conf "$t/etc/resolv.conf" 2>/dev/null || true
     trust_hosts_authorities "$t"
@@ -139,6 +147,14 @@ in_tree() {
 
 exec 9>"$cache/debian-$release.lock"
 flock 9
+# With the lock held, a mount under one of this release's trees is a leftover
+# of a run that was killed (kill -9) before its trap ran: detached first.
+awk -v prefix="$cache/debian-$release-" -v building="$cache/.build-$release." \
+    'index($5, prefix) == 1 || index($5, building) == 1 { print $5 }' /proc/self/mountinfo |
+    sort -r | while read -r leftover; do
+    echo "debian-tree: unmounting $leftover, left by an earlier run" >&2
+    umount -l "$leftover" 2>/dev/null || true
+done
 
 if [ -f "$tree/.intro-ci-ready" ] && chroot "$tree" /bin/true 2>/dev/null; then
     echo "debian-tree: using $tree" >&2
@@ -183,6 +199,11 @@ fi
 
 entered=$tree
 mount_tree "$entered"
+# In the background, so that a signal to this script is handled at once (bash
+# runs a trap only after its foreground command ends): the trap then stops
+# what runs in the tree and unmounts. Standard input stays the command's.
 status=0
-in_tree "$entered" "$@" || status=$?
+exec 3<&0
+in_tree "$entered" "$@" <&3 3<&- &
+wait $! || status=$?
 exit "$status"
