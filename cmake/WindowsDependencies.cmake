@@ -10,10 +10,11 @@ if(NOT XMP_INCLUDE_DIR OR NOT XMP_LIBRARY)
                       "'${INTRO_WINDOWS_DEPS}': run scripts/build-windows.sh, which builds it there")
 endif()
 add_library(PkgConfig::XMP INTERFACE IMPORTED)
-# BUILDING_STATIC: xmp.h declares the functions without dllimport.
+# BUILDING_STATIC (libxmp 4.5) or LIBXMP_STATIC (4.6): xmp.h declares the
+# functions without dllimport.
 set_target_properties(PkgConfig::XMP PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${XMP_INCLUDE_DIR}"
-  INTERFACE_COMPILE_DEFINITIONS BUILDING_STATIC
+  INTERFACE_COMPILE_DEFINITIONS "BUILDING_STATIC;LIBXMP_STATIC"
   INTERFACE_LINK_LIBRARIES "${XMP_LIBRARY}")
 
 # GoogleTest: optional, as on Linux (only the tests need it).

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Windows intro on Debian 12: intro.exe (one file that needs only
+# Builds the Windows intro on Debian 12 or 13: intro.exe (one file that needs only
 # Windows' own DLLs), its tests for Wine, and the release archive
 # intro-windows-ARCH.zip (intro.exe and a short text), for each architecture.
 #

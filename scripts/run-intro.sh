@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, builds the intro (Release) and starts it.
+# Sets up a Debian 12 or 13 machine, builds the intro (Release) and starts it.
 #   scripts/run-intro.sh            build in ./build and run
 #   BUILD_ROOT=/tmp/b scripts/run-intro.sh   build in /tmp/b/build instead
 set -euo pipefail

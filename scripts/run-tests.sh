@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, then builds and runs every test twice: a Release
+# Sets up a Debian 12 or 13 machine, then builds and runs every test twice: a Release
 # build, then an AddressSanitizer + UndefinedBehaviorSanitizer build (both with
 # warnings as errors); then short runs of every fuzz target with clang
 # (scripts/fuzz.sh, FUZZ_SECONDS each, default 8: about a minute in all). Tests
@@ -21,6 +21,16 @@
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
 #   CTEST_ARGS="-LE e2e" scripts/run-tests.sh   leaves out the e2e tests as well
 #   WERROR=0 scripts/run-tests.sh               warnings do not fail the builds
+#   STAGES=debian13 scripts/run-tests.sh        (as root) the stages again in a
+#                                               Debian 13 tree (scripts/debian-tree.sh)
+#
+# The debian13 stage runs this script with STAGES=$DEBIAN13_STAGES (default:
+# release sdl2compat; any of the stages above, and stages meant for 13 only) in a Debian
+# 13 (trixie) tree that scripts/debian-tree.sh makes with debootstrap, fills
+# with scripts/setup.sh and keeps between runs. Its build folders are under
+# DEBIAN13_BUILD_ROOT (default: BUILD_ROOT/build-debian13), its tests' X
+# displays come from DEBIAN13_E2E_DISPLAYS (default: E2E_DISPLAYS: the stages
+# run one after the other, so the two runs never meet).
 #
 # Build folders: build-tests, build-sanitize, build-fuzz, build-web, build-windows
 # build-windows-i686 (the cross-built libraries in build-windows/deps) and build-arm64, under
@@ -31,7 +41,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_ROOT=${BUILD_ROOT:-$root}
 build_root=$BUILD_ROOT
 jobs=${JOBS:-$(nproc)}
-stages=${STAGES:-release sanitize fuzz web windows arm64}
+stages=${STAGES:-release sanitize fuzz web windows arm64 debian13}
 . "$root/scripts/lib/knobs.sh"
 werror=$(knob_werror 1)
 wflag=$([ "$werror" = ON ] && echo 1 || echo 0)
@@ -154,8 +164,17 @@ for stage in $stages; do
         echo "== arm64 build (Debian 12 tree, cross) and its tests under qemu-user" >&2
         BUILD_ROOT=$build_root JOBS=$jobs WERROR=$wflag "$root/scripts/build-arm64.sh" test "${ctest_selection[@]}"
         ;;
+    debian13)
+        inner=${DEBIAN13_STAGES:-release sdl2compat}
+        case " $inner " in *" debian13 "*) echo "run-tests: DEBIAN13_STAGES cannot name debian13" >&2; exit 2 ;; esac
+        echo "== Debian 13 (trixie) tree: $inner" >&2
+        displays=${DEBIAN13_E2E_DISPLAYS:-${E2E_DISPLAYS:-}}
+        env -u E2E_DISPLAYS ${displays:+E2E_DISPLAYS=$displays} STAGES="$inner" JOBS="$jobs" \
+            BUILD_ROOT="${DEBIAN13_BUILD_ROOT:-$build_root/build-debian13}" \
+            "$root/scripts/debian-tree.sh" trixie -- scripts/run-tests.sh
+        ;;
     *)
-        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows, arm64, sdl2compat)" >&2
+        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows, arm64, debian13, sdl2compat)" >&2
         exit 2
         ;;
     esac

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the intro, its tools and its tests need.
+# Installs the Debian 12 or 13 packages the intro, its tools and its tests need.
 #
 # Only missing packages are installed: as root directly, otherwise with sudo when
 # it works without a password prompt (or with one, on a terminal). When neither
@@ -25,6 +25,13 @@
 # only with 32-bit libraries: on an amd64 system it adds the i386 architecture
 # to dpkg (dpkg --add-architecture i386, then apt-get update) and installs
 # wine32:i386 with the 32-bit OpenGL and X libraries Wine loads.
+#
+# The lists below use Debian 12's names; the release is read from /etc/os-release
+# and the few names another release spells differently are substituted. On a
+# release not known here the script stops and says so;
+# SETUP_DEBIAN_RELEASE=12 (or 13) uses that release's names anyway. Another
+# install holding the package manager's lock is waited for (up to
+# SETUP_LOCK_TIMEOUT seconds, default 900), not taken for a failure.
 set -euo pipefail
 
 set_name=linux
@@ -109,6 +116,47 @@ if [ "${1:-}" = "web" ]; then
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
+# The release (SETUP_OS_RELEASE: another os-release file, for the tests), and
+# the names that differ on it from Debian 12's (list name=this release's name).
+os_release=$(. "${SETUP_OS_RELEASE:-/etc/os-release}" 2>/dev/null &&
+    echo "${ID:-?}|${VERSION_ID:-}|${VERSION_CODENAME:-}|${PRETTY_NAME:-unknown system}") || os_release="?|||no /etc/os-release"
+IFS='|' read -r os_id os_version os_codename os_name <<<"$os_release"
+release=${SETUP_DEBIAN_RELEASE:-}
+if [ -z "$release" ] && [ "$os_id" = debian ]; then
+    case $os_version:$os_codename in
+    12:* | :bookworm) release=12 ;;
+    13:* | :trixie) release=13 ;;
+    esac
+fi
+case $release in
+12) renamed=() ;;
+# clang 19 is 13's compiler; its sanitizer and libFuzzer runtimes match it.
+13) renamed=(libclang-rt-14-dev=libclang-rt-19-dev) ;;
+*)
+    echo "setup: this system is $os_name (ID=$os_id VERSION_ID=${os_version:-none} VERSION_CODENAME=${os_codename:-none})," >&2
+    echo "  whose package names are not known here: Debian 12 (bookworm) and 13 (trixie) are." >&2
+    [ -z "${SETUP_DEBIAN_RELEASE:-}" ] || echo "  SETUP_DEBIAN_RELEASE=$SETUP_DEBIAN_RELEASE is neither." >&2
+    echo "  SETUP_DEBIAN_RELEASE=12 or SETUP_DEBIAN_RELEASE=13 uses that release's names anyway." >&2
+    exit 1
+    ;;
+esac
+# Whether the archive has a package of this name. (A name apt knows only from
+# another package's Breaks has no Package: entry; grep reads all of apt-cache's
+# answer, so that pipefail sees no broken pipe.)
+known_to_apt() {
+    apt-cache show --no-all-versions "$1" 2>/dev/null | grep '^Package:' >/dev/null
+}
+# WebKitGTK's driver is called webkitgtk-webdriver where the archive has that
+# name (later releases; webkit2gtk-driver is then an empty transitional package).
+if known_to_apt webkitgtk-webdriver; then
+    renamed+=(webkit2gtk-driver=webkitgtk-webdriver)
+fi
+for i in "${!packages[@]}"; do
+    for pair in "${renamed[@]}"; do
+        [ "${packages[$i]}" = "${pair%%=*}" ] && packages[i]=${pair#*=}
+    done
+done
+
 if [ "${1:-}" = "--list" ]; then
     printf '%s\n' "${packages[@]}"
     exit 0
@@ -142,15 +190,32 @@ for package in "${missing[@]}"; do
         *:arm64) dpkg --print-foreign-architectures | grep -qx arm64 || foreign="dpkg --add-architecture arm64 && " ;;
     esac
 done
-install_line="${foreign}apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+# Another install holding dpkg's lock is waited for, not an error.
+lock="-o DPkg::Lock::Timeout=${SETUP_LOCK_TIMEOUT:-900}"
+install_line="${foreign}apt-get $lock update && DEBIAN_FRONTEND=noninteractive apt-get $lock install -y --no-install-recommends ${missing[*]}"
 echo "setup: installing ${#missing[@]} missing package(s): ${missing[*]}" >&2
 
+status=0
 if [ "$(id -u)" -eq 0 ]; then
-    sh -c "$install_line"
+    sh -c "$install_line" || status=$?
 elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
-    sudo sh -c "$install_line"
+    sudo sh -c "$install_line" || status=$?
 else
     echo "setup: cannot install as $(id -un) (not root, no usable sudo). Run as root:" >&2
     echo "  $install_line" >&2
     exit 1
+fi
+if [ "$status" != 0 ]; then
+    # The usual cause on a new release: a name it does not have (or spells
+    # another way). Those are named; apt-get's own message is above.
+    unknown=()
+    for package in "${missing[@]}"; do
+        known_to_apt "$package" || unknown+=("$package")
+    done
+    echo "setup: apt-get failed ($status) on $os_name, installing with Debian $release's names." >&2
+    if [ ${#unknown[@]} -gt 0 ]; then
+        echo "  Debian $release's archive has no package called: ${unknown[*]}" >&2
+        echo "  (scripts/setup.sh: the lists, or the names that differ on $release)" >&2
+    fi
+    exit "$status"
 fi

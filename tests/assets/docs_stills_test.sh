@@ -7,6 +7,7 @@
 #
 #   docs_stills_test.sh CAPTURE DOCS_DIR
 set -u
+. "$(dirname "$0")/../lib/pixels.sh"
 capture=$1
 docs=$2
 for tool in compare identify; do
@@ -29,10 +30,10 @@ while read -r name size second; do
         failures=$((failures + 1))
         continue
     fi
-    differing=$(compare -metric AE -fuzz 2% "$out/still_00000.png" "$docs/$name" null: 2>&1)
+    differing=$(pixels_differing "$out/still_00000.png" "$docs/$name" -fuzz 2%) || differing="(no count)"
     read -r w h <<<"$(identify -format '%w %h' "$docs/$name")"
     allowed=$((w * h / 500))
-    if [ "${differing%%.*}" -le "$allowed" ] 2>/dev/null; then
+    if [ "$differing" -le "$allowed" ] 2>/dev/null; then
         echo "ok   $name: $differing of $((w * h)) pixels differ (at most $allowed)"
     else
         echo "FAIL $name: $differing of $((w * h)) pixels differ from the committed picture (at most $allowed); run docs/make_pictures.sh and commit the pictures"

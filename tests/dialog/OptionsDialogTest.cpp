@@ -154,7 +154,9 @@ TEST_F(OptionsDialog, AFailedCreationAsksAgainAndRetriesWithTheNewChoice) {
     windowScripted::script().createWindowFails = true;
     dialogScripted::queueOk({kRes1024, kFullscreen});
     dialogScripted::Showing second;
-    second.clicks = {kRes800};
+    // (Appended, not assigned from {kRes800}: GCC 14's -Warray-bounds misreads
+    // that one-element assignment once it is inlined.)
+    second.clicks.push_back(kRes800);
     second.onShow = [] { windowScripted::script().createWindowFails = false; };
     dialogScripted::queue(second);
 

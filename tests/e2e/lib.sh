@@ -490,6 +490,9 @@ e2e_screenshot() {
     echo "$file"
 }
 
+# pixels_differing: the changed-pixel count in any ImageMagick's form.
+. "${BASH_SOURCE[0]%/*}/../lib/pixels.sh"
+
 e2e_region_mean() {
     timeout 10 convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
 }
@@ -498,7 +501,6 @@ e2e_changed_pixels() {
     local a=$1 b=$2 region=$3 count
     timeout 10 convert "$a" -crop "$region" +repage "$E2E_TMP/changed-a.png" || return 1
     timeout 10 convert "$b" -crop "$region" +repage "$E2E_TMP/changed-b.png" || return 1
-    # compare answers 1 when the pictures differ; the count is on standard error.
-    count=$(timeout 10 compare -metric AE "$E2E_TMP/changed-a.png" "$E2E_TMP/changed-b.png" null: 2>&1)
-    echo "${count%% *}"
+    count=$(pixels_differing "$E2E_TMP/changed-a.png" "$E2E_TMP/changed-b.png") || return 1
+    echo "$count"
 }

@@ -20,6 +20,7 @@ for tool in lintian man; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
+. "$(dirname "$0")/../lib/pixels.sh"
 fail() { echo "deb_package_test: $*" >&2; exit 1; }
 
 cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
@@ -55,10 +56,24 @@ depends=$(field Depends)
 dpkg-deb -I "$deb" >"$work/info.txt"
 grep -q "^ Depends: $depends\$" "$work/info.txt" || fail "dpkg-deb -I does not show the Depends: $(cat "$work/info.txt")"
 # What the programs link: the display and sound layer, the dialogs, GL and GLU,
-# the module player, PNG, and the C and C++ runtimes.
-for package in libsdl2-2.0-0 libgtk-3-0 libgl1 libglu1-mesa libxmp4 libpng16-16 libx11-6 libc6 libstdc++6; do
-    echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -qx "$package" ||
-        fail "Depends lacks $package: $depends"
+# the module player, PNG, and the C and C++ runtimes. Each is named by the
+# package that holds the library on this machine, as the release calls it
+# (Debian 13 renamed some: libgtk-3-0t64, libpng16-16t64).
+arch=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+owner() {
+    dpkg-query -S "*/$multiarch/$1" 2>/dev/null | sed 's/: .*//' | tr ',' '\n' | sed 's/^ *//' |
+        awk -v arch="$arch" -F: 'NF == 1 || $2 == arch { print $1 }' | sort -u
+}
+for library in libSDL2-2.0.so.0 libgtk-3.so.0 libGL.so.1 libGLU.so.1 libxmp.so.4 libpng16.so.16 \
+    libX11.so.6 libc.so.6 libstdc++.so.6; do
+    packages=$(owner "$library")
+    [ -n "$packages" ] || fail "no installed package holds $library"
+    found=no
+    for package in $packages; do
+        echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -qx "$package" && found=yes
+    done
+    [ "$found" = yes ] || fail "Depends lacks $packages (which holds $library): $depends"
 done
 # Each dependency (one alternative of each) is installed here in a version that
 # satisfies it, for the package's architecture (or for all): the names are real
@@ -167,7 +182,8 @@ done
 convert -size 64x48 gradient:red-blue "PNG24:$work/in.png"
 "$root/usr/bin/wkoenc" --lossless "$work/in.png" "$work/in.wko" >/dev/null
 "$root/usr/bin/wkodec" "$work/in.wko" "$work/out.png"
-[ "$(compare -metric AE "$work/in.png" "$work/out.png" null: 2>&1)" = 0 ] || fail "round trip changed pixels"
+changed=$(pixels_differing "$work/in.png" "$work/out.png") || fail "could not compare the round trip's pictures"
+[ "$changed" = 0 ] || fail "round trip changed $changed pixels"
 status=0
 ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}" env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$root/usr/bin/intro" \
     >"$work/intro.txt" 2>&1 || status=$?

@@ -10,6 +10,7 @@ set -eu
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
+. "$(dirname "$0")/../lib/pixels.sh"
 fail() { echo "install_test: $*" >&2; exit 1; }
 
 prefix=$work/prefix
@@ -66,7 +67,8 @@ grep -qx 'Exec="/opt/intro/bin/intro"' "$work/stage/opt/intro/share/applications
 convert -size 64x48 gradient:red-blue "PNG24:$work/in.png"
 "$prefix/bin/wkoenc" --lossless "$work/in.png" "$work/in.wko"
 "$prefix/bin/wkodec" "$work/in.wko" "$work/out.png"
-[ "$(compare -metric AE "$work/in.png" "$work/out.png" null: 2>&1)" = 0 ] || fail "round trip changed pixels"
+changed=$(pixels_differing "$work/in.png" "$work/out.png") || fail "could not compare the round trip's pictures"
+[ "$changed" = 0 ] || fail "round trip changed $changed pixels"
 
 # The intro needs a display: without one it says so and exits with 1 at once.
 status=0

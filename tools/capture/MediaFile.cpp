@@ -26,7 +26,14 @@ struct Sink {
     int error = 0;  // errno of the first failed write or seek, 0 for none
 };
 
-int writeSink(void* opaque, uint8_t* bytes, int count) {
+// FFmpeg 7 (libavformat 61) hands the write callback const bytes; 5.1 does not.
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+using WrittenBytes = const uint8_t*;
+#else
+using WrittenBytes = uint8_t*;
+#endif
+
+int writeSink(void* opaque, WrittenBytes bytes, int count) {
     Sink* sink = static_cast<Sink*>(opaque);
     if (sink->error != 0) return AVERROR(sink->error);
     if (std::fwrite(bytes, 1, static_cast<size_t>(count), sink->file) != static_cast<size_t>(count)) {

@@ -11,6 +11,27 @@ extern "C" {
 
 #include "FfmpegSupport.h"
 
+namespace {
+
+// The encoder's first (preferred) sample format, planar float when it names
+// none. FFmpeg 7.1 (libavcodec 61.13) answers through avcodec_get_supported_config
+// and deprecates AVCodec::sample_fmts, which later releases remove; FFmpeg 5.1
+// has only the list on the codec.
+AVSampleFormat preferredSampleFormat(const AVCodecContext* codec) {
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(61, 13, 100)
+    const void* formats = nullptr;
+    int count = 0;
+    if (avcodec_get_supported_config(codec, nullptr, AV_CODEC_CONFIG_SAMPLE_FORMAT, 0, &formats,
+                                     &count) >= 0 &&
+        formats && count > 0)
+        return static_cast<const AVSampleFormat*>(formats)[0];
+    return AV_SAMPLE_FMT_FLTP;
+#else
+    return codec->codec->sample_fmts ? codec->codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+#endif
+}
+
+}  // namespace
 
 struct SoundEncoder::State {
     VideoSettings settings;
@@ -37,7 +58,7 @@ struct SoundEncoder::State {
         codec = ffmpeg_support::allocateEncoder(mp4 ? "aac" : "libopus", settings.container, error);
         if (!codec) return false;
         codec->sample_rate = mp4 ? settings.audioRate : 48000;
-        codec->sample_fmt = codec->codec->sample_fmts ? codec->codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+        codec->sample_fmt = preferredSampleFormat(codec);
         av_channel_layout_default(&codec->ch_layout, 2);
         codec->bit_rate = mp4 ? 256000 : 192000;
         codec->time_base = AVRational{1, codec->sample_rate};

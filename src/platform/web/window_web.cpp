@@ -71,8 +71,11 @@ EM_JS(void, pageFrameDone, (int frame, unsigned drawCalls), {
 EM_JS(int, pageBatching, (), { return Module.introPage.batching ? 1 : 0; });
 // The emulation sets itself up for contexts that the browser library creates;
 // ours come from html5.h, so it is started here, once the context is current.
+// Emscripten 3.1.6's emulation reads Module.useWebGL, later ones (3.1.69)
+// Browser.useWebGL: both are set.
 EM_JS(void, startGlEmulation, (), {
     Module.useWebGL = true;
+    if (typeof Browser !== 'undefined') Browser.useWebGL = true;
     Module.ctx = GLctx;
     if (typeof GLImmediate !== 'undefined' && !GLImmediate.initted) GLImmediate.init();
 });
