@@ -68,10 +68,17 @@ tree=$cache/debian-12-arm64-$key
 # tree_mounts TREE: the folders a program in the tree needs from the host, each
 # bind-mounted (in the caller's private mount namespace), and the trap that
 # takes them down again. The source and the build root at their own paths.
+# With private-tmp the tree's /tmp is a tmpfs of its own, mounted first, so that
+# a source or build root under /tmp (a CI clone may be there) is bound on top of
+# it rather than hidden by it.
 tree_mounts() {
     local t=$1 dir
     mounted=()
     trap 'for ((i=${#mounted[@]}-1; i>=0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done' EXIT
+    if [ "${2:-}" = private-tmp ]; then
+        mount -t tmpfs -o mode=1777 tmpfs "$t/tmp"
+        mounted+=("$t/tmp")
+    fi
     for dir in /dev /sys "$root" "$build_root"; do
         mkdir -p "$t$dir"
         mount --rbind "$dir" "$t$dir"
@@ -131,9 +138,8 @@ in_tree() {
     unshare --user --map-root-user --mount --pid --fork --propagation private bash -c '
         set -e
         t=$1; shift
-        tree_mounts "$t"
+        tree_mounts "$t" private-tmp
         mount -t proc proc "$t/proc"; mounted+=("$t/proc")
-        mount -t tmpfs -o mode=1777 tmpfs "$t/tmp"; mounted+=("$t/tmp")
         mount -t tmpfs -o mode=1777 tmpfs "$t/dev/shm"; mounted+=("$t/dev/shm")
         mount -t binfmt_misc binfmt_misc "$t/proc/sys/fs/binfmt_misc"
         # The ELF header of a 64-bit little-endian aarch64 program (as Debian'"'"'s
