@@ -51,13 +51,8 @@ fail() { say "$*"; exit 1; }
 case $mode in build | test | shell) ;; *) say "unknown step '$mode' (build, test, shell)"; exit 2 ;; esac
 [ "$(id -u)" = 0 ] || fail "needs root (debootstrap, chroot and mounts); run it as root"
 [ "$(dpkg --print-architecture)" = amd64 ] || fail "made for an amd64 host, not $(dpkg --print-architecture)"
-for tool in debootstrap unshare; do
-    command -v "$tool" >/dev/null ||
-        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends \
-            debootstrap util-linux >&2 ||
-        { apt-get update -q >&2 && DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y \
-              --no-install-recommends debootstrap util-linux >&2; } || fail "no $tool, and it did not install (package debootstrap)"
-done
+. "$root/scripts/lib/tree_tools.sh"
+tree_tools_ready build-arm64 || exit 1
 
 # The tree's name: its package list and the parts of this script that make it.
 mapfile -t packages < <("$root/scripts/setup.sh" arm64 --list)

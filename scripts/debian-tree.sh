@@ -32,9 +32,8 @@ fail() {
 release=$1
 shift 2
 [ "$(id -u)" = 0 ] || fail "needs root (debootstrap, chroot and mount); run it as root"
-for tool in debootstrap chroot mount umount flock sha256sum; do
-    command -v "$tool" >/dev/null || fail "no $tool (package debootstrap, util-linux)"
-done
+. "$root/scripts/lib/tree_tools.sh"
+tree_tools_ready debian-tree || exit 1
 
 cache=${INTRO_CI_CACHE:-/var/cache/intro-ci}
 mkdir -p "$cache"
