@@ -58,9 +58,10 @@ grep -q "^ Depends: $depends\$" "$work/info.txt" || fail "dpkg-deb -I does not s
 # What the programs link: the display and sound layer, the dialogs, GL and GLU,
 # the module player, PNG, and the C and C++ runtimes. Each is named by the
 # package that holds the library on this machine, as the release calls it
-# (Debian 13 renamed some: libgtk-3-0t64, libpng16-16t64).
-arch=$(dpkg --print-architecture)
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# (Debian 13 renamed some: libgtk-3-0t64, libpng16-16t64), for the package's
+# architecture (a cross build's libraries are the target's, in its multiarch
+# folder).
+multiarch=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
 owner() {
     dpkg-query -S "*/$multiarch/$1" 2>/dev/null | sed 's/: .*//' | tr ',' '\n' | sed 's/^ *//' |
         awk -v arch="$arch" -F: 'NF == 1 || $2 == arch { print $1 }' | sort -u
