@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, then builds and runs every test twice: a Release
 # build, then an AddressSanitizer + UndefinedBehaviorSanitizer build (both with
-# warnings as errors); then short runs of every fuzz target with clang
+# warnings as errors); then a ThreadSanitizer build (clang) and the tests of
+# what runs threads (label threads); then short runs of every fuzz target with clang
 # (scripts/fuzz.sh, FUZZ_SECONDS each, default 8: about a minute in all). Tests
 # that need a display start their own Xvfb, so none is needed here. The soak
 # (label soak) runs for two minutes in both test stages. Then the web build
@@ -13,12 +14,12 @@
 # that scripts/setup.sh windows installs).
 #
 #   scripts/run-tests.sh            everything
-#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web windows
+#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize tsan fuzz web windows
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
 #   CTEST_ARGS="-LE e2e" scripts/run-tests.sh   leaves out the e2e tests as well
 #   WERROR=0 scripts/run-tests.sh               warnings do not fail the builds
 #
-# Build folders: build-tests, build-sanitize, build-fuzz, build-web, build-windows
+# Build folders: build-tests, build-sanitize, build-tsan, build-fuzz, build-web, build-windows
 # and build-windows-i686 (the cross-built libraries in build-windows/deps), under
 # the source root or under BUILD_ROOT=... JOBS sets the parallelism (default: nproc).
 set -euo pipefail
@@ -27,7 +28,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_ROOT=${BUILD_ROOT:-$root}
 build_root=$BUILD_ROOT
 jobs=${JOBS:-$(nproc)}
-stages=${STAGES:-release sanitize fuzz web windows}
+stages=${STAGES:-release sanitize tsan fuzz web windows}
 . "$root/scripts/lib/knobs.sh"
 werror=$(knob_werror 1)
 wflag=$([ "$werror" = ON ] && echo 1 || echo 0)
@@ -64,6 +65,16 @@ for stage in $stages; do
         # (tests/e2e/lib.sh): it keeps its long-lived objects until the process
         # ends, by design.
         run_ctest sanitize
+        ;;
+    tsan)
+        # clang: GCC instruments its target_clones resolvers, which run before
+        # the ThreadSanitizer runtime is up. The test preset picks the tests of
+        # what runs threads (label threads) and gives TSAN_OPTIONS: a race fails
+        # its test; tests/tsan.supp names the libraries left out.
+        echo "== ThreadSanitizer build (clang) and the tests of what runs threads" >&2
+        (cd "$root" && cmake --preset tsan -DINTRO_WERROR="$werror" &&
+            cmake --build --preset tsan -j "$jobs")
+        run_ctest tsan
         ;;
     fuzz)
         # Every libFuzzer target (clang only) for a short while, one after the
@@ -124,7 +135,7 @@ for stage in $stages; do
         [ "$status" = 0 ] || exit "$status"
         ;;
     *)
-        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows)" >&2
+        echo "run-tests: unknown stage '$stage' (release, sanitize, tsan, fuzz, web, windows)" >&2
         exit 2
         ;;
     esac
