@@ -169,12 +169,13 @@ int main(int argc, char** argv) {
     }
     const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-    if (signal == SIGXFSZ || code == 128 + SIGXFSZ)
+    const int tooLarge = signal == SIGXFSZ || code == 128 + SIGXFSZ;
+    if (tooLarge)
         fprintf(stderr,
                 "test_limits: a file grew past the test's limit of %ld MiB (--file-mb, "
                 "ulimit -f): the writer got SIGXFSZ\n",
                 fileMb);
-    if (addressSpace && memoryMb > 0 && (signal || code != 0))
+    if (addressSpace && memoryMb > 0 && !tooLarge && (signal || code != 0))
         fprintf(stderr,
                 "test_limits: the test failed with its address space limited to %ld MiB "
                 "(--address-space, RLIMIT_AS): an allocation failure above is that limit\n",
