@@ -1,5 +1,29 @@
 include(GoogleTest)
 
+# Every test of the native build runs under tests/support/test_limits: a limit
+# on the size of any file it writes and on the memory its processes hold, so a
+# runaway fails with a message naming the limit instead of taking the machine.
+# RLIMIT_AS only on plain builds: the sanitizers reserve terabytes of address
+# space. The cross builds (Wine, node) run their tests as before.
+set(INTRO_TEST_FILE_MB 2048 CACHE STRING "The largest file a test may write, in MiB (0: no limit)")
+set(INTRO_TEST_MEMORY_MB 4096 CACHE STRING "The memory a test's processes may hold together, in MiB (0: no limit)")
+set(INTRO_TEST_LAUNCHER)
+if(INTRO_TESTS AND NOT CMAKE_CROSSCOMPILING AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+  set(limits_exe ${CMAKE_BINARY_DIR}/tests/test_limits)
+  # Built with the compiler alone: no sanitizer flags for the launcher itself.
+  add_custom_command(OUTPUT ${limits_exe}
+    COMMAND ${CMAKE_C_COMPILER} -O2 -std=c11 -Wall -Wextra -Werror
+            -o ${limits_exe} ${CMAKE_SOURCE_DIR}/tests/support/test_limits/test_limits.c
+    DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/test_limits/test_limits.c
+    COMMENT "test_limits: the launcher of every test")
+  add_custom_target(test_limits ALL DEPENDS ${limits_exe})
+  set(INTRO_TEST_LAUNCHER ${limits_exe} --file-mb ${INTRO_TEST_FILE_MB} --memory-mb ${INTRO_TEST_MEMORY_MB})
+  if(NOT INTRO_SANITIZE AND NOT INTRO_TSAN)
+    list(APPEND INTRO_TEST_LAUNCHER --address-space)
+  endif()
+  list(APPEND INTRO_TEST_LAUNCHER --)
+endif()
+
 # intro_add_gtest(name SOURCES files... LIBS targets... [LABELS labels...]
 #                 [FILTER pattern] [PROPERTIES ...] [NO_DISCOVERY])
 # One GoogleTest executable; each test case becomes a CTest test, with the labels
@@ -18,6 +42,15 @@ function(intro_add_gtest name)
   cmake_parse_arguments(T "NO_DISCOVERY" "FILTER" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${INTRO_TEST_LINK} PkgConfig::GTEST_MAIN PkgConfig::GMOCK PkgConfig::GTEST)
+  # gtest_discover_tests runs the cases through the target's emulator: the
+  # launcher goes in front of it.
+  if(INTRO_TEST_LAUNCHER)
+    get_target_property(emulator ${name} CROSSCOMPILING_EMULATOR)
+    if(NOT emulator)
+      set(emulator)
+    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${INTRO_TEST_LAUNCHER};${emulator}")
+  endif()
   intro_warnings(${name})
   if(NOT T_NO_DISCOVERY)
     set(filter)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 or 13 machine, then builds and runs every test twice: a Release
 # build, then an AddressSanitizer + UndefinedBehaviorSanitizer build (both with
-# warnings as errors); then short runs of every fuzz target with clang
+# warnings as errors); then a ThreadSanitizer build (clang) and the tests of
+# what runs threads (label threads); then short runs of every fuzz target with clang
 # (scripts/fuzz.sh, FUZZ_SECONDS each, default 8: about a minute in all). Tests
 # that need a display start their own Xvfb, so none is needed here. The soak
 # (label soak) runs for two minutes in both test stages. Then the web build
@@ -15,9 +16,9 @@
 # /var/cache/intro-ci) with its release tests under qemu-user.
 #
 #   scripts/run-tests.sh            everything
-#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize fuzz web windows arm64
-#                                               sdl2compat (Debian 13 and later: the e2e and
-#                                               Linux platform tests under SDL 3's sdl2-compat)
+#   STAGES="release" scripts/run-tests.sh       only some of: release sanitize tsan fuzz web windows arm64
+#                                               debian13, and sdl2compat (Debian 13 and later: the
+#                                               e2e and Linux platform tests under SDL 3's sdl2-compat)
 #   CTEST_ARGS="-L host" scripts/run-tests.sh   passed on to every ctest run
 #   CTEST_ARGS="-LE e2e" scripts/run-tests.sh   leaves out the e2e tests as well
 #   WERROR=0 scripts/run-tests.sh               warnings do not fail the builds
@@ -32,8 +33,9 @@
 # displays come from DEBIAN13_E2E_DISPLAYS (default: E2E_DISPLAYS: the stages
 # run one after the other, so the two runs never meet).
 #
-# Build folders: build-tests, build-sanitize, build-fuzz, build-web, build-windows
-# build-windows-i686 (the cross-built libraries in build-windows/deps) and build-arm64, under
+# Build folders: build-tests, build-sanitize, build-tsan, build-fuzz, build-web,
+# build-windows, build-windows-i686 (the cross-built libraries in
+# build-windows/deps), build-arm64 and build-debian13, under
 # the source root or under BUILD_ROOT=... JOBS sets the parallelism (default: nproc).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,7 +43,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_ROOT=${BUILD_ROOT:-$root}
 build_root=$BUILD_ROOT
 jobs=${JOBS:-$(nproc)}
-stages=${STAGES:-release sanitize fuzz web windows arm64 debian13}
+stages=${STAGES:-release sanitize tsan fuzz web windows arm64 debian13}
 . "$root/scripts/lib/knobs.sh"
 werror=$(knob_werror 1)
 wflag=$([ "$werror" = ON ] && echo 1 || echo 0)
@@ -82,6 +84,16 @@ for stage in $stages; do
         # (tests/e2e/lib.sh): it keeps its long-lived objects until the process
         # ends, by design.
         run_ctest sanitize
+        ;;
+    tsan)
+        # clang: GCC instruments its target_clones resolvers, which run before
+        # the ThreadSanitizer runtime is up. The test preset picks the tests of
+        # what runs threads (label threads) and gives TSAN_OPTIONS: a race fails
+        # its test; tests/tsan.supp names the libraries left out.
+        echo "== ThreadSanitizer build (clang) and the tests of what runs threads" >&2
+        (cd "$root" && cmake --preset tsan -DINTRO_WERROR="$werror" &&
+            cmake --build --preset tsan -j "$jobs")
+        run_ctest tsan
         ;;
     fuzz)
         # Every libFuzzer target (clang only) for a short while, one after the
@@ -174,7 +186,7 @@ for stage in $stages; do
             "$root/scripts/debian-tree.sh" trixie -- scripts/run-tests.sh
         ;;
     *)
-        echo "run-tests: unknown stage '$stage' (release, sanitize, fuzz, web, windows, arm64, debian13, sdl2compat)" >&2
+        echo "run-tests: unknown stage '$stage' (release, sanitize, tsan, fuzz, web, windows, arm64, debian13, sdl2compat)" >&2
         exit 2
         ;;
     esac

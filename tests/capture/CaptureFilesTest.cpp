@@ -71,6 +71,9 @@ TEST(Capture, ACompleteFileReplacesTheOldOne) {
 }
 
 TEST(Capture, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+#if CAPTURE_TEST_TSAN
+    GTEST_SKIP() << "ThreadSanitizer's runtime cannot start under a file size limit of 1000 bytes";
+#endif
     for (const Writer& writer : writers) {
         TempFolder folder;
         const std::string target = folder / targetName(writer);

@@ -7,6 +7,19 @@
 
 #include <sys/types.h>
 
+// Whether this build runs under ThreadSanitizer, whose runtime needs more than
+// some of the tests' limits allow (GCC says so with a macro, clang as a feature).
+#if defined(__SANITIZE_THREAD__)
+#define CAPTURE_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CAPTURE_TEST_TSAN 1
+#endif
+#endif
+#ifndef CAPTURE_TEST_TSAN
+#define CAPTURE_TEST_TSAN 0
+#endif
+
 namespace captureTest {
 
 // A fresh folder under /tmp, removed with everything in it at destruction.

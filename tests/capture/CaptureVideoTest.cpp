@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <xmp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -173,6 +174,28 @@ int processesNaming(const std::string& path) {
     return count;
 }
 
+// The largest file that process `pid` holds open in `folder`, named or not (an
+// unnamed file's link reads "FOLDER/#INODE (deleted)"), in bytes; -1 for none.
+long long largestOpenFileIn(pid_t pid, const std::string& folder) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* listing = opendir(fds.c_str());
+    if (!listing) return -1;
+    long long largest = -1;
+    while (const dirent* entry = readdir(listing)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string fd = fds + "/" + entry->d_name;
+        char link[4096];
+        const ssize_t length = readlink(fd.c_str(), link, sizeof link - 1);
+        if (length <= 0) continue;
+        link[length] = '\0';
+        struct stat info;
+        if (std::string(link).rfind(folder + "/", 0) == 0 && stat(fd.c_str(), &info) == 0)
+            largest = std::max(largest, static_cast<long long>(info.st_size));
+    }
+    closedir(listing);
+    return largest;
+}
+
 std::string decimal(double value) {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", value);
@@ -276,13 +299,15 @@ TEST(Capture, VideoRefusesBadArgumentsBeforeWritingAnything) {
 
 // A stop in one process and in several: the signal goes to the tool alone (a
 // terminal's Ctrl+C reaches every process of the group; the tool passes a signal
-// of its own on to its workers).
+// of its own on to its workers). SIGKILL cannot be caught: the video being
+// written has no name yet, so the folder holds only the old file all the same.
 TEST(Capture, VideoStoppedBySignalLeavesTheTargetAsItWas) {
     const struct {
         int signal;
         int status;
         const char* jobs;
-    } cases[] = {{SIGINT, 130, "1"}, {SIGTERM, 143, "1"}, {SIGINT, 130, "3"}, {SIGTERM, 143, "3"}};
+    } cases[] = {{SIGINT, 130, "1"}, {SIGTERM, 143, "1"}, {SIGINT, 130, "3"}, {SIGTERM, 143, "3"},
+                 {SIGKILL, 137, "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("signal ") + std::to_string(c.signal) + ", jobs " + c.jobs);
         TempFolder folder;
@@ -294,27 +319,22 @@ TEST(Capture, VideoStoppedBySignalLeavesTheTargetAsItWas) {
             {"--video", target, "--size", "64x48", "--fps", "30", "--to", "600", "--threads", "1",
              "--jobs", c.jobs},
             folder.path() + ".stderr");
-        // Wait until the export is under way: in one process its temporary file
-        // has grown; in several, the tool and its three workers run.
+        // Wait until the export is under way: in one process the file it writes
+        // (named or not) has grown; in several, the tool and its three workers run.
         const bool parallel = std::string(c.jobs) != "1";
         bool underWay = false;
         for (int tries = 0; tries < 600 && !underWay; ++tries) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (parallel) underWay = processesNaming(target) >= 4;
-            for (const std::string& name : folder.names()) {
-                struct stat info;
-                if (!parallel && name != "intro.mp4" && stat((folder / name).c_str(), &info) == 0 &&
-                    info.st_size > 4096) {
-                    underWay = true;
-                }
-            }
+            underWay = parallel ? processesNaming(target) >= 4 : largestOpenFileIn(pid, folder.path()) > 4096;
         }
         kill(pid, c.signal);
         EXPECT_EQ(wait(pid), c.status);
         const std::string errors = readFile(folder.path() + ".stderr");
         unlink((folder.path() + ".stderr").c_str());
         EXPECT_TRUE(underWay) << errors;
-        EXPECT_NE(errors.find("capture: " + target + ": stopped by signal"), std::string::npos) << errors;
+        if (c.signal != SIGKILL) {
+            EXPECT_NE(errors.find("capture: " + target + ": stopped by signal"), std::string::npos) << errors;
+        }
         EXPECT_EQ(readFile(target), old);
         EXPECT_EQ(folder.names(), std::vector<std::string>{"intro.mp4"});
         EXPECT_EQ(processesNaming(target), 0) << "a worker outlived the tool";
@@ -387,8 +407,8 @@ bool addressSpaceLimitHolds(rlim_t bytes) {
 }
 
 TEST(Capture, VideoTooLargeForTheMemoryIsRefusedUpFront) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || CAPTURE_TEST_TSAN
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
 #else
     if (!addressSpaceLimitHolds(1000000000)) {
         GTEST_SKIP() << "an address-space limit does not hold here (an emulator such as qemu-user ignores it)";

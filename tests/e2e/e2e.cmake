@@ -19,7 +19,7 @@ function(intro_add_e2e)
   if(NOT TARGET ${E_PROGRAM})
     return()
   endif()
-  add_test(NAME ${E_NAME} COMMAND bash ${E_SCRIPT} $<TARGET_FILE:${E_PROGRAM}>)
+  add_test(NAME ${E_NAME} COMMAND ${INTRO_TEST_LAUNCHER} bash ${E_SCRIPT} $<TARGET_FILE:${E_PROGRAM}>)
   # The script's own watchdog ends it (and what it started) before CTest would.
   math(EXPR script_limit "${E_TIMEOUT} - 10")
   set_tests_properties(${E_NAME} PROPERTIES

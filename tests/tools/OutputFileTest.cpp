@@ -1,5 +1,7 @@
 // The tools' safe writer: what it leaves on disk when a write succeeds, fails or
-// is abandoned, for regular files, links, devices and FIFOs.
+// is abandoned, for regular files, links, devices and FIFOs. Every case runs
+// twice: with the unnamed temporary file (O_TMPFILE) and with the named one that
+// stands in where a file system has none.
 #include "OutputFile.h"
 #include "StopSignal.h"
 
@@ -27,9 +29,11 @@
 
 namespace {
 
-class OutputFile : public ::testing::Test {
+class OutputFile : public ::testing::TestWithParam<bool> {
 protected:
+    bool named() const { return GetParam(); }
     void SetUp() override {
+        tools::OutputFile::useNamedTemporaryFiles(named());
         const char* tmp = std::getenv("TMPDIR");
         std::string base = std::string(tmp ? tmp : "/tmp") + "/output_file_test.XXXXXX";
         std::vector<char> name(base.begin(), base.end());
@@ -37,7 +41,10 @@ protected:
         ASSERT_NE(::mkdtemp(name.data()), nullptr) << base;
         dir_ = name.data();
     }
-    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
+    void TearDown() override {
+        tools::OutputFile::useNamedTemporaryFiles(false);
+        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -73,17 +80,27 @@ protected:
     std::string dir_;
 };
 
-TEST_F(OutputFile, ReplacesAFileOnlyWhenCommitted) {
+TEST_P(OutputFile, ReplacesAFileOnlyWhenCommitted) {
     put("keep.bin", "old bytes");
     ::chmod(path("keep.bin").c_str(), 0640);
     {
         tools::OutputFile file(path("keep.bin"));
         ASSERT_TRUE(file.open()) << file.error();
         ASSERT_TRUE(file.write("new", 3));
-        // Not yet committed: the old file is untouched, the new bytes sit beside it.
+        // Not yet committed: the old file is untouched, the new bytes sit beside it,
+        // named or not (a writer killed now leaves the folder as it was).
         EXPECT_EQ(slurp(path("keep.bin")), "old bytes");
-        EXPECT_EQ(entries().size(), 2u);
-        EXPECT_EQ(file.temporaryPath().rfind(dir_ + "/.keep.bin.", 0), 0u) << file.temporaryPath();
+        EXPECT_EQ(file.unnamed(), !named());
+        if (named()) {
+            EXPECT_EQ(entries().size(), 2u);
+            EXPECT_EQ(file.temporaryPath().rfind(dir_ + "/.keep.bin.", 0), 0u) << file.temporaryPath();
+        } else {
+            EXPECT_EQ(entries(), std::vector<std::string>{"keep.bin"});
+            EXPECT_EQ(file.temporaryPath(), "");
+        }
+        // What a reader of the file being written (the MP4 muxer) finds.
+        ASSERT_EQ(std::fflush(file.stream()), 0);
+        EXPECT_EQ(slurp(file.readBackPath()), "new") << file.readBackPath();
         ASSERT_TRUE(file.commit()) << file.error();
         EXPECT_TRUE(file.error().empty());
     }
@@ -92,7 +109,7 @@ TEST_F(OutputFile, ReplacesAFileOnlyWhenCommitted) {
     EXPECT_EQ(entries(), std::vector<std::string>{"keep.bin"});
 }
 
-TEST_F(OutputFile, AbandonedOrFailedWritesLeaveTheOldFile) {
+TEST_P(OutputFile, AbandonedOrFailedWritesLeaveTheOldFile) {
     put("keep.bin", "old bytes");
     {
         tools::OutputFile file(path("keep.bin"));
@@ -125,7 +142,7 @@ TEST_F(OutputFile, AbandonedOrFailedWritesLeaveTheOldFile) {
     EXPECT_EQ(entries(), std::vector<std::string>{"keep.bin"});
 }
 
-TEST_F(OutputFile, WritesThroughALinkToTheFileItNames) {
+TEST_P(OutputFile, WritesThroughALinkToTheFileItNames) {
     ASSERT_EQ(::mkdir(path("real").c_str(), 0755), 0);
     put("real/picture.png", "old");
     ASSERT_EQ(::symlink("real/picture.png", path("link.png").c_str()), 0);
@@ -147,7 +164,7 @@ TEST_F(OutputFile, WritesThroughALinkToTheFileItNames) {
     EXPECT_EQ(error, "Too many levels of symbolic links");
 }
 
-TEST_F(OutputFile, DevicesAndFifosAreWrittenInPlaceAndKept) {
+TEST_P(OutputFile, DevicesAndFifosAreWrittenInPlaceAndKept) {
     ASSERT_EQ(::symlink("/dev/null", path("null.out").c_str()), 0);
     std::string error;
     EXPECT_TRUE(tools::writeFile(path("null.out"), "gone", 4, error)) << error;
@@ -192,7 +209,7 @@ TEST_F(OutputFile, DevicesAndFifosAreWrittenInPlaceAndKept) {
     EXPECT_EQ(entries(), expected);
 }
 
-TEST_F(OutputFile, RefusalsSayWhyAndCreateNothing) {
+TEST_P(OutputFile, RefusalsSayWhyAndCreateNothing) {
     ASSERT_EQ(::mkdir(path("folder").c_str(), 0755), 0);
     put("readonly", "mine");
     ::chmod(path("readonly").c_str(), 0444);
@@ -217,7 +234,7 @@ TEST_F(OutputFile, RefusalsSayWhyAndCreateNothing) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"folder", "readonly"}));
 }
 
-TEST_F(OutputFile, StreamWritesAndDashForStandardOutput) {
+TEST_P(OutputFile, StreamWritesAndDashForStandardOutput) {
     // Through stream(), as libpng writes.
     {
         tools::OutputFile file(path("stream.bin"));
@@ -272,7 +289,7 @@ int inStoppableChild(Body body) {
     return WEXITSTATUS(status);
 }
 
-TEST_F(OutputFile, AStopInAnyStepRemovesTheTemporaryFileAndKeepsTheTarget) {
+TEST_P(OutputFile, AStopInAnyStepRemovesTheTemporaryFileAndKeepsTheTarget) {
     // The step before which the signal comes, and the call that must then fail.
     enum Step { beforeOpen = 1, beforeWrite = 2, beforeCommit = 3 };
     const struct {
@@ -306,7 +323,7 @@ TEST_F(OutputFile, AStopInAnyStepRemovesTheTemporaryFileAndKeepsTheTarget) {
     }
 }
 
-TEST_F(OutputFile, AStopEndsAWriteBlockedOnAFifo) {
+TEST_P(OutputFile, AStopEndsAWriteBlockedOnAFifo) {
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     const int status = inStoppableChild([&] {
         // A reader end that never reads, and a pipe of one page.
@@ -331,5 +348,10 @@ TEST_F(OutputFile, AStopEndsAWriteBlockedOnAFifo) {
     EXPECT_TRUE(S_ISFIFO(modeOf(path("pipe"))));
     EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
 }
+
+INSTANTIATE_TEST_SUITE_P(TemporaryFile, OutputFile, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Named" : "Unnamed";
+                         });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,27 @@ TEST(Encoder, SameInputGivesTheSameBytesEveryTime) {
         const std::vector<uint8_t> once = encode(first, settings);
         encode(other, settings);  // nothing carries over from one picture to the next
         EXPECT_EQ(encode(first, settings), once);
+    }
+}
+
+// The tool's stop: a set flag ends the encode in any mode with "stopped" and the
+// stream untouched; an unset one changes no byte.
+TEST(Encoder, ACancelFlagStopsTheEncodeAndAnUnsetOneChangesNothing) {
+    const Picture picture = wkoencTest::testPicture(96, 80, 3, 7, 9);
+    EncoderSettings budget;
+    budget.maxBytes = 1500;
+    for (const EncoderSettings& mode : {EncoderSettings(), budget, lossless()}) {
+        std::atomic<int> flag{0};
+        EncoderSettings settings = mode;
+        settings.cancel = &flag;
+        EXPECT_EQ(encode(picture, settings), encode(picture, mode));
+
+        flag = 2;
+        std::vector<uint8_t> stream = {1, 2, 3};
+        std::string error;
+        EXPECT_FALSE(wkoenc::encodePicture(picture, settings, &stream, &error));
+        EXPECT_EQ(error, "was not coded: stopped");
+        EXPECT_EQ(stream, (std::vector<uint8_t>{1, 2, 3}));
     }
 }
 

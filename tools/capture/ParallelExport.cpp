@@ -198,7 +198,7 @@ int ParallelExport::finish(tools::OutputFile& out, SoundTrack& sound) {
             auto reader = std::make_unique<SegmentReader>(workers_[joined].segment);
             if (!reader->begin(&error)) return fail(error);
             if (!first) {
-                if (!file.open(out.stream(), out.temporaryPath(), options_.container,
+                if (!file.open(out.stream(), out.readBackPath(), options_.container,
                                reader->parameters(), options_.fps, sound.encoder().parameters(),
                                sound.sampleRate(), &error)) {
                     return fail(error);

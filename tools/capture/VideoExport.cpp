@@ -48,7 +48,7 @@ int exportInOneProcess(const CaptureOptions& options, const ExportPlan& plan, to
     MediaFile file;
     std::string error;
     if (!picture.open(plan.settings, &error) ||
-        !file.open(out.stream(), out.temporaryPath(), options.container, picture.parameters(),
+        !file.open(out.stream(), out.readBackPath(), options.container, picture.parameters(),
                    options.fps, sound.encoder().parameters(), sound.sampleRate(), &error)) {
         return failed(out, error);
     }

@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -22,6 +23,9 @@ namespace {
 constexpr int kMaxLinks = 40;
 // Room left in a file name for the temporary file's prefix and suffix.
 constexpr std::size_t kMaxBaseInTemporaryName = 200;
+
+// The tests' switch to the named temporary file (useNamedTemporaryFiles).
+std::atomic<bool> namedOnly{false};
 
 std::string reasonOf(int errnoValue) {
     if (errnoValue == EISDIR) return "is a directory";
@@ -213,32 +217,76 @@ bool OutputFile::openInPlace(const std::string& path, bool truncate) {
     return attachStream();
 }
 
-bool OutputFile::openTemporary(const std::string& path, bool replacing, unsigned mode,
-                               unsigned owner, unsigned group) {
-    const std::string folder = folderOf(path);
+void OutputFile::useNamedTemporaryFiles(bool named) { namedOnly = named; }
+
+std::string OutputFile::readBackPath() const {
+    if (unnamed_ && descriptor_ >= 0) return "/proc/self/fd/" + std::to_string(descriptor_);
+    return temporary_;
+}
+
+// A new file without a name in `folder`: its descriptor; -1 with errno set when
+// the folder refuses it; -2 where there is none to be had (no O_TMPFILE on this
+// system or this file system, or no /proc/self/fd to name it through in
+// commit(): linkat's AT_EMPTY_PATH needs a privilege), and a named file it is.
+int OutputFile::openUnnamed(const std::string& folder) {
+#if defined(__linux__) && defined(O_TMPFILE)
+    if (namedOnly || ::access("/proc/self/fd", X_OK) != 0) return -2;
+    // 0666: the umask then gives the mode of any new file.
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    // The file system (or an old kernel) has no O_TMPFILE.
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -2;
+    return -1;
+#else
+    (void)folder;
+    return -2;
+#endif
+}
+
+namespace {
+
+// ".NAME.XXXXXX.tmp" in folder, six random letters.
+std::string temporaryName(const std::string& path, std::mt19937& random) {
     std::string base = nameOf(path);
     if (base.size() > kMaxBaseInTemporaryName) base.resize(kMaxBaseInTemporaryName);
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = folder + "/." + base + ".";
-        for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-        name += ".tmp";
-        // 0666: the umask then gives the mode of any new file.
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            // The file itself may be writable: say that its folder is not.
-            if (replacing && (errno == EACCES || errno == EPERM || errno == EROFS))
-                return fail(reasonOf(errno) + " (no new file can be made in " + folder + ")");
-            return fail(reasonOf(errno));
+    std::string name = folderOf(path) + "/." + base + ".";
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    return name + ".tmp";
+}
+
+}  // namespace
+
+bool OutputFile::openTemporary(const std::string& path, bool replacing, unsigned mode,
+                               unsigned owner, unsigned group) {
+    const std::string folder = folderOf(path);
+    auto refuse = [&](int errnoValue) {
+        // The file itself may be writable: say that its folder is not.
+        if (replacing && (errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS))
+            return fail(reasonOf(errnoValue) + " (no new file can be made in " + folder + ")");
+        return fail(reasonOf(errnoValue));
+    };
+    const int unnamed = openUnnamed(folder);
+    if (unnamed == -1) return refuse(errno);
+    if (unnamed >= 0) {
+        descriptor_ = unnamed;
+        unnamed_ = true;
+    } else {
+        std::random_device seed;
+        std::mt19937 random(seed());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = temporaryName(path, random);
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                return refuse(errno);
+            }
+            descriptor_ = fd;
+            temporary_ = name;
+            break;
         }
-        descriptor_ = fd;
-        temporary_ = name;
-        break;
+        if (descriptor_ < 0) return fail(reasonOf(EEXIST));
     }
-    if (descriptor_ < 0) return fail(reasonOf(EEXIST));
     if (replacing) {
         // The owner can only be kept by a privileged writer; anyone else's new
         // file is theirs, as after any editor's save. The mode is set after the
@@ -296,6 +344,9 @@ bool OutputFile::commit() {
     if (ok && std::fflush(stream_) != 0) ok = fail(reasonOf(errno));
     if (ok && ::fsync(descriptor_) != 0 && !(inPlace_ && syncNotSupported(errno)))
         ok = fail(reasonOf(errno));
+    // An unnamed file gets its temporary name only now, its bytes on disk, to be
+    // renamed over the target at once.
+    if (ok && unnamed_) ok = nameTemporary();
     std::FILE* stream = stream_;
     stream_ = nullptr;
     if (std::fclose(stream) != 0 && ok) ok = fail(reasonOf(errno));
@@ -333,13 +384,32 @@ bool OutputFile::commit() {
     return true;
 }
 
+bool OutputFile::nameTemporary() {
+    // The kernel's own link to the open file: linkat follows it to the file.
+    const std::string source = "/proc/self/fd/" + std::to_string(descriptor_);
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = temporaryName(final_, random);
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = name;
+            unnamed_ = false;
+            return true;
+        }
+        if (errno != EEXIST) return fail(reasonOf(errno));
+    }
+    return fail(reasonOf(EEXIST));
+}
+
 void OutputFile::discard() {
     if (stream_) {
         std::fclose(stream_);
         stream_ = nullptr;
     }
+    // An unnamed file goes with its descriptor.
     if (descriptor_ >= 0 && !standardOutput_) ::close(descriptor_);
     descriptor_ = -1;
+    unnamed_ = false;
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();

@@ -4,7 +4,16 @@
 // A regular target is written as a new temporary file beside it (same folder, so
 // that the final rename cannot cross file systems), flushed, synced, closed and
 // then renamed over the target. Until commit() succeeds, an existing target keeps
-// its old bytes; on any failure only the temporary file is removed. The new file
+// its old bytes; on any failure only the temporary file is removed.
+//
+// On Linux the temporary file has no name while it is written (O_TMPFILE): a
+// process killed outright (SIGKILL, the OOM killer) or a power cut leaves
+// nothing behind, as the kernel frees an unnamed file with its last descriptor.
+// commit() gives it a temporary name (linkat through /proc/self/fd) only once
+// its bytes are synced, and renames that over the target at once. Where the
+// folder's file system has no O_TMPFILE (or /proc is not mounted), and on other
+// systems, the temporary file is named from the start, as ".NAME.XXXXXX.tmp";
+// a killed writer then leaves that file. The new file
 // gets the permission bits of the file it replaces (a new file: 0666 less the
 // umask, as any new file).
 //
@@ -59,8 +68,19 @@ public:
     // Whether the target is written in place (a device, FIFO or standard output)
     // rather than through a temporary file.
     bool inPlace() const { return inPlace_; }
-    // The temporary file's path while one exists (tests); empty otherwise.
+    // The temporary file's path while one exists (tests); empty otherwise, and
+    // while an unnamed one is written.
     const std::string& temporaryPath() const { return temporary_; }
+    // A path that reads the file being written, for a reader that needs one
+    // (the MP4 muxer's second pass): the temporary file's, /proc/self/fd/N for
+    // an unnamed one; empty for a target written in place.
+    std::string readBackPath() const;
+    // Whether the file being written has no name yet (O_TMPFILE).
+    bool unnamed() const { return unnamed_; }
+
+    // Tests: make every later OutputFile use a named temporary file, as where
+    // the file system has no O_TMPFILE (false: back to the unnamed file).
+    static void useNamedTemporaryFiles(bool named);
 
     // Internal: the stream's write and close callbacks report through these (the
     // first failure's reason is kept).
@@ -71,6 +91,8 @@ private:
     bool openInPlace(const std::string& path, bool truncate);
     bool openTemporary(const std::string& path, bool replacing, unsigned mode, unsigned owner,
                        unsigned group);
+    int openUnnamed(const std::string& folder);
+    bool nameTemporary();
     bool attachStream();
     void discard();
     bool fail(const std::string& reason);
@@ -84,6 +106,7 @@ private:
     bool inPlace_ = false;
     bool standardOutput_ = false;
     bool committed_ = false;
+    bool unnamed_ = false;  // an O_TMPFILE file, named only in commit()
     std::string error_;
 };
 

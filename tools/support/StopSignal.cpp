@@ -1,5 +1,6 @@
 #include "StopSignal.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -10,14 +11,19 @@ namespace tools {
 
 namespace {
 
-volatile std::sig_atomic_t requested = 0;
+// Written by the handler on whichever thread takes the signal (capture's sound
+// track thread, say) and read by every other: an atomic, which a handler may
+// only touch when it is lock-free. The first signal wins.
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only write a lock-free atomic");
+std::atomic<int> requested{0};
 // The self-pipe: the handler writes a byte, so that a poll() on the read end
 // wakes whichever thread the signal was delivered to.
 int wakeRead = -1;
 int wakeWrite = -1;
 
 void onSignal(int signal) {
-    if (requested == 0) requested = signal;
+    int none = 0;
+    requested.compare_exchange_strong(none, signal);
     if (wakeWrite >= 0) {
         const int saved = errno;
         const char byte = 1;
@@ -44,7 +50,9 @@ void installStopHandler() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-int stopRequested() { return requested; }
+int stopRequested() { return requested.load(); }
+
+const std::atomic<int>* stopFlag() { return &requested; }
 
 int stopDescriptor() { return wakeRead; }
 

@@ -5,6 +5,7 @@
 // on a FIFO or device whose reader is slow or gone is ended by the signal too.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace tools {
@@ -16,6 +17,9 @@ namespace tools {
 void installStopHandler();
 // The signal that asked to stop (SIGINT or SIGTERM), or 0 while none has.
 int stopRequested();
+// The flag itself (the signal, or 0), for code outside the tools that takes a
+// cancellation check without depending on this file (the encoder library).
+const std::atomic<int>* stopFlag();
 // A descriptor that turns readable once a stop was asked for (-1 before
 // installStopHandler): a wait in poll() that includes it cannot miss the signal,
 // whichever thread it was delivered to.

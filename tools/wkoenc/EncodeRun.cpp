@@ -24,7 +24,8 @@ EncodeRun failed(EncodeRun run, EncodeFailure failure, const std::string& path,
     return run;
 }
 
-// A stop asked for during a step that does not look at it (reading, encoding).
+// A stop asked for during a step: reading does not look at it; the encoder
+// checks it between its groups and passes and gives up at once.
 bool stopped(EncodeRun* run, const std::string& output) {
     const int signal = tools::stopRequested();
     if (signal == 0) return false;
@@ -55,10 +56,14 @@ EncodeRun readAndEncode(const EncodeOptions& options) {
     // system it meets is a failed malloc in its C parts (the bit stream, the band
     // maps), which says so in errno.
     errno = 0;
-    if (!encodePicture(run.picture, options.settings, &run.stream, &error, &run.report))
+    EncoderSettings settings = options.settings;
+    settings.cancel = tools::stopFlag();
+    if (!encodePicture(run.picture, settings, &run.stream, &error, &run.report)) {
+        if (stopped(&run, options.output)) return run;
         return failed(std::move(run),
                       errno == ENOMEM ? EncodeFailure::outOfMemory : EncodeFailure::inputRefused,
                       options.input, error);
+    }
     stopped(&run, options.output);
     return run;
 }

@@ -114,7 +114,7 @@ void quantise(const int16_t* coefficients, int32_t count, int32_t exponent, int3
 }
 
 std::vector<GroupCoding> groupCodings(const int16_t* coefficients, const float* weights,
-                                      int32_t count) {
+                                      int32_t count, CancelFlag cancel) {
     std::vector<GroupCoding> points;
     GroupCoding zero;
     for (int32_t i = 0; i < count; ++i)
@@ -126,6 +126,8 @@ std::vector<GroupCoding> groupCodings(const int16_t* coefficients, const float* 
     for (int32_t e = 0; e <= kMaxExponent && !allZero; ++e) {
         const int32_t binCount = e == 0 ? 1 : int32_t(sizeof kZeroBins / sizeof kZeroBins[0]);
         for (int32_t b = 0; b < binCount; ++b) {
+            // A candidate of a large group takes tens of milliseconds.
+            if (cancelled(cancel)) return points;
             const int32_t zeroBin = e == 0 ? 4 : kZeroBins[b];
             quantise(coefficients, count, e, zeroBin, quantised.data());
             const int32_t passes = passesNeeded(quantised.data(), count);
@@ -148,7 +150,7 @@ std::vector<GroupCoding> groupCodings(const int16_t* coefficients, const float* 
 }
 
 void codingValues(const int16_t* coefficients, const float* weights, int32_t count,
-                  const GroupCoding& coding, int16_t* out) {
+                  const GroupCoding& coding, int16_t* out, CancelFlag cancel) {
     if (coding.passes == 0) {
         std::fill(out, out + count, int16_t{0});
         return;
@@ -156,12 +158,13 @@ void codingValues(const int16_t* coefficients, const float* weights, int32_t cou
     quantise(coefficients, count, coding.exponent, coding.zeroBin, out);
     if (coding.loweringSlope > 0)
         lowerWherePays(coefficients, weights, count, passesNeeded(out, count), coding.exponent,
-                       coding.loweringSlope, out);
+                       coding.loweringSlope, out, cancel);
 }
 
 std::vector<GroupCoding> withLoweredValues(const std::vector<GroupCoding>& hull,
                                            const int16_t* coefficients, const float* weights,
-                                           int32_t count, const std::vector<double>& slopes) {
+                                           int32_t count, const std::vector<double>& slopes,
+                                           CancelFlag cancel) {
     std::vector<GroupCoding> points = hull;
     std::vector<int16_t> values(count);
     // hull[0] is the all-zero coding, with nothing to lower.
@@ -175,10 +178,12 @@ std::vector<GroupCoding> withLoweredValues(const std::vector<GroupCoding>& hull,
             const int32_t bins[] = {plain.zeroBin, kNarrowZeroBin};
             const int32_t binCount = plain.exponent > 0 && plain.zeroBin != kNarrowZeroBin ? 2 : 1;
             for (int32_t b = 0; b < binCount; ++b) {
+                if (cancelled(cancel)) return points;
                 GroupCoding lowered = plain;
                 lowered.zeroBin = bins[b];
                 lowered.loweringSlope = lambda;
-                codingValues(coefficients, weights, count, lowered, values.data());
+                codingValues(coefficients, weights, count, lowered, values.data(), cancel);
+                if (cancelled(cancel)) return points;
                 lowered.passes = passesNeeded(values.data(), count);
                 if (lowered.passes == 0 || lowered.passes > kMaxPasses) continue;
                 lowered.bits = groupBits(values.data(), count, lowered.passes, lowered.exponent);

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Cancellation.h"
+
 namespace wkoenc {
 
 // One way to code a group.
@@ -43,21 +45,25 @@ int32_t reconstruct(int32_t quantised, int32_t exponent);
 // All useful codings of one group, reduced to the lower convex hull in
 // (bits, distortion), ordered by increasing bits and decreasing distortion. The
 // first entry is always the all-zero coding (4 bits). weights[i] is the squared-error
-// gain of coefficient i in the picture (channel weighting included).
+// gain of coefficient i in the picture (channel weighting included). Once `cancel`
+// is set it stops between candidates: the caller then drops what it returned.
 std::vector<GroupCoding> groupCodings(const int16_t* coefficients, const float* weights,
-                                      int32_t count);
+                                      int32_t count, CancelFlag cancel = nullptr);
 
 // The values a coding codes: quantise() and, for a coding with a lowering slope,
-// lowerWherePays. `out` gets `count` values (all zero for passes 0).
+// lowerWherePays. `out` gets `count` values (all zero for passes 0); once `cancel`
+// is set, values to drop.
 void codingValues(const int16_t* coefficients, const float* weights, int32_t count,
-                  const GroupCoding& coding, int16_t* out);
+                  const GroupCoding& coding, int16_t* out, CancelFlag cancel = nullptr);
 
 // The hull with, for each of its codings, the same coding with values lowered where
 // that pays at `lambda` added, reduced to the lower convex hull again. Near lambda the
-// lowered codings take the place of the plain ones.
+// lowered codings take the place of the plain ones. Stops between candidates once
+// `cancel` is set, as groupCodings does.
 std::vector<GroupCoding> withLoweredValues(const std::vector<GroupCoding>& hull,
                                            const int16_t* coefficients, const float* weights,
-                                           int32_t count, const std::vector<double>& slopes);
+                                           int32_t count, const std::vector<double>& slopes,
+                                           CancelFlag cancel = nullptr);
 
 // The least slope whose choice (chooseForSlope) fits fixedBits + the groups' bits
 // within budgetBits: the slope that the budget sets. 0 when every group's largest

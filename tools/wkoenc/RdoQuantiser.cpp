@@ -98,7 +98,8 @@ int32_t magnitudeOf(int32_t v) { return v < 0 ? -v : v; }
 // One sweep over the passes in coding order; each decision sees the lowerings before
 // it in the same sweep, but not those after it.
 int32_t lowerOneSweep(const int16_t* coefficients, const float* weights, int32_t count,
-                      int32_t passes, int32_t exponent, double lambda, int16_t* quantised) {
+                      int32_t passes, int32_t exponent, double lambda, int16_t* quantised,
+                      CancelFlag cancel) {
     // The pass in which each position turns significant; `passes` for a zero.
     std::vector<int32_t> firstPass(count);
     for (int32_t i = 0; i < count; ++i)
@@ -118,6 +119,7 @@ int32_t lowerOneSweep(const int16_t* coefficients, const float* weights, int32_t
     PassHits hits, next;
     std::vector<int32_t> nextK;  // planned k before each hit of the next pass (and the tail)
     for (int32_t pass = 0; pass < passes; ++pass) {
+        if (cancelled(cancel)) return lowered;
         const int64_t remaining = int64_t(members.size());
         hits.index.clear();
         next.index.clear();
@@ -214,15 +216,16 @@ int32_t lowerOneSweep(const int16_t* coefficients, const float* weights, int32_t
 }  // namespace
 
 int32_t lowerWherePays(const int16_t* coefficients, const float* weights, int32_t count,
-                       int32_t passes, int32_t exponent, double lambda, int16_t* quantised) {
+                       int32_t passes, int32_t exponent, double lambda, int16_t* quantised,
+                       CancelFlag cancel) {
     if (!(lambda > 0) || passes <= 0 || count <= 0) return 0;
     // A second sweep finds the values that the first one's later lowerings left
     // isolated; more sweeps found little more on photographs.
     int32_t lowered = 0;
     for (int32_t sweep = 0; sweep < kSweeps; ++sweep) {
         const int32_t more = lowerOneSweep(coefficients, weights, count, passes, exponent,
-                                           lambda, quantised);
-        if (more == 0) break;
+                                           lambda, quantised, cancel);
+        if (more == 0 || cancelled(cancel)) break;
         lowered += more;
         passes = passesNeeded(quantised, count);
         if (passes == 0) break;

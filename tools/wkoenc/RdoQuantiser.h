@@ -23,13 +23,18 @@
 
 #include <cstdint>
 
+#include "Cancellation.h"
+
 namespace wkoenc {
 
 // Lowers values of `quantised` (count values coded with `passes` passes, quantiser
 // exponent `exponent`, as quantise() made them from `coefficients`) where that pays
 // at slope `lambda` (weighted squared error per bit; weights as in groupCodings).
-// lambda <= 0 changes nothing. Returns the number of values lowered.
+// lambda <= 0 changes nothing. Returns the number of values lowered. Once `cancel`
+// is set it stops between passes, leaving `quantised` partly lowered, for the
+// caller to drop.
 int32_t lowerWherePays(const int16_t* coefficients, const float* weights, int32_t count,
-                       int32_t passes, int32_t exponent, double lambda, int16_t* quantised);
+                       int32_t passes, int32_t exponent, double lambda, int16_t* quantised,
+                       CancelFlag cancel = nullptr);
 
 }  // namespace wkoenc

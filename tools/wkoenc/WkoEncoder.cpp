@@ -42,9 +42,11 @@ private:
     bool failed_ = false;
 };
 
-// The channel planes in coefficient-sequence order, one W x H sequence per channel.
+// The channel planes in coefficient-sequence order, one W x H sequence per channel;
+// none once `cancel` is set (checked between the channels).
 std::vector<std::vector<int16_t>> transformedSequences(const Picture& picture, bool ycbcr,
-                                                       const PlaneLayout& layout) {
+                                                       const PlaneLayout& layout,
+                                                       CancelFlag cancel) {
     const int32_t W = layout.planeWidth, H = layout.planeHeight;
     const int64_t pixels = int64_t(picture.width) * picture.height;
     const int32_t C = picture.channels;
@@ -60,6 +62,7 @@ std::vector<std::vector<int16_t>> transformedSequences(const Picture& picture, b
     std::vector<std::vector<int16_t>> sequences(C);
     std::vector<int16_t> plane(layout.sampleCount());
     for (int32_t c = 0; c < C; ++c) {
+        if (cancelled(cancel)) return {};
         for (int32_t y = 0; y < picture.height; ++y)
             std::copy_n(samples[c].begin() + int64_t(y) * picture.width, picture.width,
                         plane.begin() + int64_t(y) * W);
@@ -95,6 +98,12 @@ void writeHeader(BitSink& sink, int32_t flag, const PlaneLayout& layout, int32_t
     sink.put(uint32_t(layout.baseExponent), 5);
 }
 
+bool stoppedBy(CancelFlag cancel, std::string* error) {
+    if (!cancelled(cancel)) return false;
+    *error = "was not coded: stopped";
+    return true;
+}
+
 }  // namespace
 
 double qualitySlope(double quality) {
@@ -126,7 +135,9 @@ bool encodePicture(const Picture& picture, const EncoderSettings& settings,
     if (!makePlaneLayout(picture.width, picture.height, settings.groups, &layout, error))
         return false;
     const bool ycbcr = settings.ycbcr && C == 3;
-    const auto sequences = transformedSequences(picture, ycbcr, layout);
+    const CancelFlag cancel = settings.cancel;
+    const auto sequences = transformedSequences(picture, ycbcr, layout, cancel);
+    if (stoppedBy(cancel, error)) return false;
 
     // The squared-error weights of one group's coefficients in channel c.
     std::vector<float> weights;
@@ -144,7 +155,8 @@ bool encodePicture(const Picture& picture, const EncoderSettings& settings,
         for (int32_t c = 0; c < C; ++c) {
             weighGroup(g, c);
             hulls.push_back(groupCodings(sequences[c].data() + start, weights.data(),
-                                         int32_t(count)));
+                                         int32_t(count), cancel));
+            if (stoppedBy(cancel, error)) return false;
         }
     }
 
@@ -176,7 +188,8 @@ bool encodePicture(const Picture& picture, const EncoderSettings& settings,
                 weighGroup(g, c);
                 const size_t i = size_t(g) * C + c;
                 hulls[i] = withLoweredValues(hulls[i], sequences[c].data() + start,
-                                             weights.data(), int32_t(count), slopes);
+                                             weights.data(), int32_t(count), slopes, cancel);
+                if (stoppedBy(cancel, error)) return false;
             }
         }
     }
@@ -218,7 +231,13 @@ bool encodePicture(const Picture& picture, const EncoderSettings& settings,
             quantised.resize(count);
             weighGroup(g, c);
             codingValues(sequences[c].data() + start, weights.data(), int32_t(count), coding,
-                         quantised.data());
+                         quantised.data(), cancel);
+            if (stoppedBy(cancel, error)) {
+                void* dropped = nullptr;
+                closeBitStream(out, &dropped);
+                std::free(dropped);
+                return false;
+            }
             encodeGroup(quantised.data(), int32_t(count), coding.passes, coding.exponent, sink);
             if (report != nullptr)
                 report->coded.push_back(

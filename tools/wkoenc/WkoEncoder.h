@@ -11,6 +11,7 @@
 // shared between calls; the same input gives the same bytes.
 #pragma once
 
+#include "Cancellation.h"
 #include "PngFile.h"
 
 #include <cstdint>
@@ -32,6 +33,10 @@ struct EncoderSettings {
     // Lower quantised values where the bits saved outweigh the error
     // (RdoQuantiser.h); off, every value is its coefficient's nearest.
     bool lowerValues = true;
+    // Set by someone else to stop the encode: it is checked between the channels'
+    // transforms, between groups and between the candidate codings of a group,
+    // so a stop takes effect within a fraction of a second on any picture.
+    CancelFlag cancel = nullptr;
 };
 
 // What the encoder chose for one coded group.
@@ -61,7 +66,8 @@ struct EncodeReport {
 double qualitySlope(double quality);
 
 // Encodes the picture. On failure returns false with *error the rest of a sentence
-// whose subject is the picture ("is 40000 x 10 pixels; ...").
+// whose subject is the picture ("is 40000 x 10 pixels; ..."); when settings.cancel
+// stopped it, "was not coded: stopped", and *stream is left as it was.
 bool encodePicture(const Picture& picture, const EncoderSettings& settings,
                    std::vector<uint8_t>* stream, std::string* error,
                    EncodeReport* report = nullptr);

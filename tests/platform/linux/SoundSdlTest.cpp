@@ -3,9 +3,13 @@
 // modules, and the disk driver to record what the module really sounds like.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -64,72 +68,99 @@ TEST_F(RealPlayer, TruncatedAndCorruptModulesFailToLoad) {
     sound.close();
 }
 
-// What the disk driver wrote: 16-bit stereo frames.
-std::vector<int16_t> readPcm(const std::string& path) {
-    const std::vector<uint8_t> bytes = soundTest::readFile(path);
-    std::vector<int16_t> pcm(bytes.size() / 2);
-    for (size_t i = 0; i < pcm.size(); ++i) {
-        pcm[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+// SDL's disk driver writing into a FIFO that the test reads: the driver renders as
+// fast as it may (no SDL_DISKAUDIODELAY pause) but can never get further ahead of
+// the reader than the pipe's one page, however slow the reader is (a sanitizer
+// build, a loaded machine). Nothing goes to disk; the test holds only the frames
+// it keeps.
+class PcmPipe {
+public:
+    PcmPipe() : path_(testing::TempDir() + "sound_pipe_" + std::to_string(getpid())) {
+        std::remove(path_.c_str());
+        if (mkfifo(path_.c_str(), 0600) != 0) return;
+        // Read and write: the open never waits for the driver, and a read never
+        // sees an end of file before the driver has opened its end.
+        fd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd_ >= 0) fcntl(fd_, F_SETPIPE_SZ, 4096);
+        useDriver("disk");
+        setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
     }
-    return pcm;
-}
-
-long fileSize(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
-}
-
-// The first frame with sound. The device opens paused and the disk driver writes
-// silence until play, so the song starts a little way into the file.
-long firstSound(const std::vector<int16_t>& pcm) {
-    for (size_t i = 0; i < pcm.size(); ++i) {
-        if (pcm[i] != 0) return static_cast<long>(i / kChannels);
+    ~PcmPipe() {
+        if (fd_ >= 0) close(fd_);
+        std::remove(path_.c_str());
     }
-    return static_cast<long>(pcm.size() / kChannels);
-}
+    PcmPipe(const PcmPipe&) = delete;
+    PcmPipe& operator=(const PcmPipe&) = delete;
+    bool ready() const { return fd_ >= 0; }
 
-void useDiskDriver(const std::string& path) {
-    useDriver("disk");
-    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);  // render as fast as possible
-}
-
-// Waits (up to 60 s) until the file holds `frames` frames after its first sound;
-// returns those frames.
-std::vector<int16_t> waitForSound(const std::string& path, long frames) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    long needed = frames * kChannels * 2;
-    while (std::chrono::steady_clock::now() < limit) {
-        if (fileSize(path) >= needed) {
-            std::vector<int16_t> pcm = readPcm(path);
-            const long start = firstSound(pcm);
-            if (static_cast<long>(pcm.size() / kChannels) - start >= frames) {
-                return std::vector<int16_t>(pcm.begin() + start * kChannels,
-                                            pcm.begin() + (start + frames) * kChannels);
+    // The next `frames` frames (16-bit stereo), waiting up to 60 s; fewer if they
+    // do not come. With skipSilence, the silence before the first sound is read
+    // and dropped (the device opens paused and the driver writes silence until
+    // play).
+    std::vector<int16_t> read(long frames, bool skipSilence) {
+        std::vector<int16_t> pcm;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const size_t wanted = static_cast<size_t>(frames) * kChannels;
+        while (pcm.size() < wanted && std::chrono::steady_clock::now() < limit) {
+            pollfd wait = {fd_, POLLIN, 0};
+            if (poll(&wait, 1, 100) <= 0) continue;
+            int16_t chunk[2048];
+            const size_t room = std::min(sizeof chunk, (wanted - pcm.size()) * sizeof(int16_t));
+            const ssize_t got = ::read(fd_, chunk, room);
+            if (got <= 0) continue;
+            // The driver writes whole buffers of whole samples, so a read of
+            // an even count of bytes stays on sample boundaries.
+            size_t first = 0;
+            const size_t samples = static_cast<size_t>(got) / sizeof(int16_t);
+            if (skipSilence && pcm.empty()) {
+                while (first < samples && chunk[first] == 0) ++first;
+                first -= first % kChannels;
             }
-            needed = (start + frames) * kChannels * 2;
+            pcm.insert(pcm.end(), chunk + first, chunk + samples);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return pcm;
     }
-    return {};
-}
+
+    // Runs `action` (closing the device) while the driver's writes are read and
+    // dropped, so that a driver blocked on the full pipe can finish.
+    template <typename Action>
+    void drainWhile(Action action) {
+        std::atomic<bool> done{false};
+        std::thread drain([&] {
+            char sink[4096];
+            while (!done.load()) {
+                pollfd wait = {fd_, POLLIN, 0};
+                if (poll(&wait, 1, 10) > 0 && ::read(fd_, sink, sizeof sink) < 0) break;
+            }
+        });
+        action();
+        done = true;
+        drain.join();
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
 
 // Plays the module with the disk driver and returns `frames` frames from its start.
-std::vector<int16_t> record(const std::string& path, long frames) {
-    useDiskDriver(path);
+std::vector<int16_t> record(long frames) {
+    PcmPipe pipe;
+    if (!pipe.ready()) return {};
     Soundminifmod sound;
     if (!sound.init(kRate, 4, 0) || !sound.loadResource(0, 184) || !sound.play()) return {};
-    std::vector<int16_t> pcm = waitForSound(path, frames);
-    sound.stop();
-    sound.close();
+    std::vector<int16_t> pcm = pipe.read(frames, true);
+    pipe.drainWhile([&] {
+        sound.stop();
+        sound.close();
+    });
     return pcm;
 }
 
 TEST_F(RealPlayer, TheRecordedModuleIsMusicAtASaneLevelAndLoops) {
-    const std::string path = testing::TempDir() + "sound_disk_" + std::to_string(getpid()) + ".pcm";
     const long frames = kLoopFrames + 4L * kRate;
-    const std::vector<int16_t> pcm = record(path, frames);
-    std::remove(path.c_str());
+    const std::vector<int16_t> pcm = record(frames);
     ASSERT_EQ(pcm.size(), static_cast<size_t>(frames) * kChannels) << "the disk driver did not record enough";
 
     // Level, per channel, over the whole loop: clearly audible, never at the rails.
@@ -179,23 +210,25 @@ TEST_F(RealPlayer, TheRecordedModuleIsMusicAtASaneLevelAndLoops) {
 }
 
 TEST_F(RealPlayer, AStartRewindsToTheFirstOrder) {
-    const std::string path = testing::TempDir() + "sound_rewind_" + std::to_string(getpid()) + ".pcm";
-    useDiskDriver(path);
+    PcmPipe pipe;
+    ASSERT_TRUE(pipe.ready());
     Soundminifmod sound;
     ASSERT_TRUE(sound.init(kRate, 4, 0));
     ASSERT_TRUE(sound.loadResource(0, 184));
     ASSERT_TRUE(sound.play());
-    const std::vector<int16_t> opening = waitForSound(path, 2L * kRate);  // well into the first pattern
-    ASSERT_FALSE(opening.empty());
+    std::vector<int16_t> all = pipe.read(2L * kRate, true);  // well into the first pattern
+    ASSERT_EQ(all.size(), 2u * kRate * kChannels);
+    const std::vector<int16_t> opening = all;
     ASSERT_TRUE(sound.play());
-    const long restartedBy = fileSize(path) / (kChannels * 2);
-    const std::vector<int16_t> all = waitForSound(path, restartedBy + 2L * kRate);
-    sound.close();
-    std::remove(path.c_str());
-    ASSERT_FALSE(all.empty());
+    // What the driver wrote before the second start (at most the pipe's page and
+    // a buffer), then the song again from the top.
+    const std::vector<int16_t> after = pipe.read(3L * kRate, false);
+    pipe.drainWhile([&] { sound.close(); });
+    ASSERT_EQ(after.size(), 3u * kRate * kChannels);
+    all.insert(all.end(), after.begin(), after.end());
 
     // The song's first half second appears again, from its first frame, after the
-    // second start (in the file: the first pass, some silence while the player
+    // second start (in the stream: the first pass, some silence while the player
     // switched, then the song from the top).
     const long compare = kRate / 2;
     long found = -1;
