@@ -60,6 +60,12 @@ ctest_selection=("${CTEST_ARGS_COMBINED[@]}")
 
 "$root/scripts/setup.sh"
 
+# A backstop for the stages whose tests run without the native launcher's limits
+# (the Wine, node and qemu runs): no file written by anything below grows past
+# 4 GiB (RLIMIT_FSIZE, which children inherit; the writer gets SIGXFSZ, "File
+# size limit exceeded"). The native tests have their own, tighter limits.
+ulimit -f $((4 * 1024 * 1024))
+
 # run_ctest PRESET: the test preset (its environment, time limit and what no test
 # picked means) with this run's parallelism and selection.
 run_ctest() {
