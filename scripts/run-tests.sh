@@ -64,7 +64,7 @@ ctest_selection=("${CTEST_ARGS_COMBINED[@]}")
 # (the Wine, node and qemu runs): no file written by anything below grows past
 # 4 GiB (RLIMIT_FSIZE, which children inherit; the writer gets SIGXFSZ, "File
 # size limit exceeded"). The native tests have their own, tighter limits.
-ulimit -f $((4 * 1024 * 1024))
+ulimit -f $((4 * 1024 * 1024)) 2>/dev/null || true  # a lower hard limit stays
 
 # run_ctest PRESET: the test preset (its environment, time limit and what no test
 # picked means) with this run's parallelism and selection.
