@@ -12,6 +12,9 @@ file(READ ${CMAKE_SOURCE_DIR}/assets/font/LICENSE-DejaVu.txt DEJAVU_LICENSE)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/packaging/copyright.in
                ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# lintian's overrides for the package, each with its reason.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME intro)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME intro)

@@ -119,37 +119,39 @@ TEST(Capture, ExitStatusesAndMessagesFollowTheToolsRule) {
 
 // Without Mesa's EGL or without its software renderer there is no frame: the
 // tool fails at once, naming what is missing, and writes nothing. glvnd reads its
-// vendors from __EGL_VENDOR_LIBRARY_FILENAMES, Mesa its drivers from
-// LIBGL_DRIVERS_PATH: both point at nothing here.
+// vendors from __EGL_VENDOR_LIBRARY_FILENAMES; Mesa up to 24 loads its drivers
+// from LIBGL_DRIVERS_PATH, while Mesa 25 has them built into libgallium and
+// takes the one GALLIUM_DRIVER names: all point at nothing here.
 TEST(Capture, RefusesWithoutTheSoftwareRendererNamingWhatIsMissing) {
     const struct {
-        const char* environment;
+        std::vector<std::string> environment;
         const char* message;  // the start of the tool's line
         const char* missing;  // and its end, naming the package
     } cases[] = {
         // glvnd without a vendor: no device extensions, or no devices (by its version).
-        {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl_vendor.json",
+        {{"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl_vendor.json"},
          "capture: no offscreen OpenGL context: ",
          ": is Mesa's EGL (Debian: libegl-mesa0) installed?"},
-        {"LIBGL_DRIVERS_PATH=/nonexistent/dri",
+        {{"LIBGL_DRIVERS_PATH=/nonexistent/dri", "GALLIUM_DRIVER=nonexistent"},
          "capture: no offscreen OpenGL context: eglInitialize of the software device failed ",
          ": is Mesa's llvmpipe driver (Debian: libgl1-mesa-dri) installed?"},
     };
     for (const auto& c : cases) {
         TempFolder folder;
         RunSettings settings;
-        settings.environment = {c.environment};
+        settings.environment = c.environment;
+        const std::string environment = c.environment.front();
         const RunResult result = run(
             CAPTURE_PATH, words("--size 32x24 --to 0 --out " + (folder / "f")), folder, settings);
-        EXPECT_EQ(result.status, 1) << c.environment << "\n" << result.errors;
+        EXPECT_EQ(result.status, 1) << environment << "\n" << result.errors;
         // Mesa may say first which file it missed; the tool's own line comes last.
         const std::string last = lastLine(result.errors), start = c.message, end = c.missing;
-        EXPECT_EQ(last.rfind(start, 0), 0u) << c.environment << "\n" << result.errors;
+        EXPECT_EQ(last.rfind(start, 0), 0u) << environment << "\n" << result.errors;
         EXPECT_TRUE(last.size() >= end.size() &&
                     last.compare(last.size() - end.size(), end.size(), end) == 0)
-            << c.environment << "\n"
+            << environment << "\n"
             << result.errors;
-        EXPECT_TRUE(folder.names().empty()) << c.environment;
+        EXPECT_TRUE(folder.names().empty()) << environment;
     }
 }
 

@@ -112,6 +112,7 @@ cat >"$work/expected.txt" <<'LIST'
 -rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/intro.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/16x16/apps/intro.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/24x24/apps/intro.png
+-rw-r--r-- root/root ./usr/share/lintian/overrides/intro
 -rw-r--r-- root/root ./usr/share/man/man1/wkodec.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/wkoenc.1.gz
 -rw-r--r-- root/root ./usr/share/man/man6/intro.6demo.gz
