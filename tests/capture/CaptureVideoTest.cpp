@@ -393,7 +393,7 @@ TEST(Capture, ParallelVideoJoinsItsRangesFrameExactWithOneSoundTrack) {
 // emulator that runs the programs (qemu-user) keeps the host's limit for its own
 // address space and ignores the guest's: the tool would never see the limit and
 // would export a whole 4K video instead.
-bool addressSpaceLimitHolds(rlim_t bytes) {
+[[maybe_unused]] bool addressSpaceLimitHolds(rlim_t bytes) {
     const pid_t pid = fork();
     if (pid == 0) {
         const rlimit limit{bytes, bytes};
