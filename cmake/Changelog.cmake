@@ -101,17 +101,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
   endif()
   string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
   string(APPEND text "${trailer}")
-  # Written beside the target and renamed over it: a failed run leaves no half
-  # file. gzip -n: no name or time stamp in the header, so the bytes depend on
-  # the text only.
   file(WRITE "${OUTPUT}.txt" "${text}")
-  execute_process(COMMAND "${GZIP}" -9n -c "${OUTPUT}.txt" OUTPUT_FILE "${OUTPUT}.tmp"
-                  RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    file(REMOVE "${OUTPUT}.tmp")
-    message(FATAL_ERROR "gzip -9n ${OUTPUT}.txt failed: ${status}")
-  endif()
-  file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
+  include(${CMAKE_CURRENT_LIST_DIR}/GzipInto.cmake)
+  intro_gzip_into("${GZIP}" "${OUTPUT}.txt" "${OUTPUT}")
   return()
 endif()
 

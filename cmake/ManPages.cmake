@@ -29,14 +29,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${INPUT}: scdoc refused it: ${error}")
   endif()
-  # Written beside the target and renamed over it; -n: no name or time stamp.
-  execute_process(COMMAND "${GZIP}" -9n -c "${OUTPUT}.roff" OUTPUT_FILE "${OUTPUT}.tmp"
-                  RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    file(REMOVE "${OUTPUT}.tmp")
-    message(FATAL_ERROR "gzip -9n ${OUTPUT}.roff failed: ${status}")
-  endif()
-  file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
+  include(${CMAKE_CURRENT_LIST_DIR}/GzipInto.cmake)
+  intro_gzip_into("${GZIP}" "${OUTPUT}.roff" "${OUTPUT}")
   return()
 endif()
 
