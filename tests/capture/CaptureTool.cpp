@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -52,8 +53,21 @@ pid_t start(const std::string& program, const std::vector<std::string>& args,
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     // The environment is built before fork: the child only calls what is safe there.
+    // In the sanitizer builds the tool runs without leak detection at its exit, as
+    // the intro does: LeakSanitizer's tracer, stopping the tool's threads beside
+    // llvmpipe's, crashes now and then ("Tracer caught signal 11", status 134),
+    // which would fail a test for no fault of the tool. Its parts are leak-checked
+    // in their own tests.
+    std::string asanOptions;
     std::vector<char*> envp;
-    for (char** entry = environ; *entry; ++entry) envp.push_back(*entry);
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, "ASAN_OPTIONS=", 13) == 0) {
+            asanOptions = std::string(*entry) + ":detect_leaks=0";
+            envp.push_back(const_cast<char*>(asanOptions.c_str()));
+        } else {
+            envp.push_back(*entry);
+        }
+    }
     for (const std::string& entry : settings.environment)
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);

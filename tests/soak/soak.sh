@@ -59,6 +59,12 @@ last_second_rms() {
 }
 audible() { awk -v r="$1" 'BEGIN { exit !(r != "" && r > 0.005) }'; }
 
+# The sound device may open after the window shows (SDL 3's compatibility layer
+# opens it later than SDL 2 does): the run is timed from its first second of
+# sound, which must come within 20 s.
+first_second() { [ "$(audio_size)" -ge "$bytes_per_second" ]; }
+e2e_poll 20 first_second || e2e_fail "no second of sound written within 20 s of the window ($(audio_size) bytes)"
+
 out=$E2E_OUT
 : >"$out/rss.tsv"
 start=$(date +%s.%N)

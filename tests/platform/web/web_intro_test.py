@@ -475,7 +475,8 @@ def batching_same_pixels(options):
     frame = 600
     pictures, calls = [], []
     for batching in ('1', '0'):
-        with open_page(options, FIXED + '&capture=%d&batching=%s' % (frame, batching)) as page:
+        with open_page(options, FIXED + '&capture=%d&batching=%s' % (frame, batching),
+                       many_draw_calls=True) as page:
             start_run(page)
             pictures.append(page.wait_for_frame(frame))
             calls.append(page.js('return Math.max.apply(null, introPage.drawCalls)'))

@@ -103,8 +103,11 @@ class Page:
 
     def __init__(self, dist, query='', engine=None, size=(1280, 1024), phone=False, scale=1,
                  webgl=True, head_scripts=(), missing=(), truncated=None, from_file=False, before_page=None,
-                 base_url=None):
+                 base_url=None, many_draw_calls=False):
         self.engine = engine or DEFAULT_ENGINE
+        # A page of hundreds of draw calls a frame (the unbatched GL path), for
+        # an engine that needs to know (WebKit below).
+        self.many_draw_calls = many_draw_calls
         self.dist = dist
         self.query = query
         self.size = (PHONE['width'], PHONE['height']) if phone else tuple(size)
@@ -360,9 +363,20 @@ class WebKitPage(SeleniumPage):
             args.append('--enable-webgl=false')
         self._browser_log = os.path.join(self.home, 'minibrowser.log')
         self._stack.callback(self._read_engine_log)
+        browser_env = dict(env, WEBKIT_INSPECTOR_SERVER='127.0.0.1:%d' % inspector_port)
+        if self.many_draw_calls:
+            # WebKitGTK's threaded compositor, drawing the page's WebGL layer with
+            # Mesa's software renderer, dies inside swrast_dri.so (a segfault in
+            # the kernel's log, "WebProcess CRASHED" in MiniBrowser's) in about
+            # half the runs of a page of ~800 draw calls a frame: without
+            # compositing mode such a page draws the same pixels and its process
+            # lives (0 crashes in 6 runs against 4 in 8 here). Other pages keep
+            # the mode: without it the failure pages' cases (no WebGL, a missing
+            # intro.wasm, file://) never finished.
+            browser_env['WEBKIT_DISABLE_COMPOSITING_MODE'] = '1'
         with open(self._browser_log, 'wb') as log:
             self._browser = subprocess.Popen(
-                args, env=dict(env, WEBKIT_INSPECTOR_SERVER='127.0.0.1:%d' % inspector_port),
+                args, env=browser_env,
                 stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         self._stack.callback(self._end_browser)
         self._wait_listening(inspector_port, 30, 'MiniBrowser')
