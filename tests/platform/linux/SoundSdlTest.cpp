@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +123,33 @@ public:
         return pcm;
     }
 
+    // Runs `action` (a restart) while the driver's writes go on being read, and
+    // returns what was read meanwhile (whole samples; an odd byte is kept for the
+    // next read). A player that stops its device waits for the driver's thread,
+    // and SDL 3's disk driver writes with the device locked: a reader that
+    // paused for the call would leave both waiting on the full pipe.
+    template <typename Action>
+    std::vector<int16_t> readWhile(Action action) {
+        std::atomic<bool> done{false};
+        std::vector<unsigned char> bytes;
+        std::thread reader([&] {
+            unsigned char chunk[4096];
+            while (!done.load()) {
+                pollfd wait = {fd_, POLLIN, 0};
+                if (poll(&wait, 1, 10) <= 0) continue;
+                const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+                if (got < 0) break;
+                bytes.insert(bytes.end(), chunk, chunk + got);
+            }
+        });
+        action();
+        done = true;
+        reader.join();
+        std::vector<int16_t> pcm(bytes.size() / sizeof(int16_t));
+        std::memcpy(pcm.data(), bytes.data(), pcm.size() * sizeof(int16_t));
+        return pcm;
+    }
+
     // Runs `action` (closing the device) while the driver's writes are read and
     // dropped, so that a driver blocked on the full pipe can finish.
     template <typename Action>
@@ -219,10 +247,15 @@ TEST_F(RealPlayer, AStartRewindsToTheFirstOrder) {
     std::vector<int16_t> all = pipe.read(2L * kRate, true);  // well into the first pattern
     ASSERT_EQ(all.size(), 2u * kRate * kChannels);
     const std::vector<int16_t> opening = all;
-    ASSERT_TRUE(sound.play());
+    bool again = false;
+    std::vector<int16_t> after = pipe.readWhile([&] { again = sound.play(); });
+    ASSERT_TRUE(again);
     // What the driver wrote before the second start (at most the pipe's page and
     // a buffer), then the song again from the top.
-    const std::vector<int16_t> after = pipe.read(3L * kRate, false);
+    after.resize(std::min(after.size(), static_cast<size_t>(3L * kRate * kChannels)));
+    const std::vector<int16_t> rest =
+        pipe.read(3L * kRate - static_cast<long>(after.size() / kChannels), false);
+    after.insert(after.end(), rest.begin(), rest.end());
     pipe.drainWhile([&] { sound.close(); });
     ASSERT_EQ(after.size(), 3u * kRate * kChannels);
     all.insert(all.end(), after.begin(), after.end());
