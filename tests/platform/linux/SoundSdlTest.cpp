@@ -146,7 +146,7 @@ public:
         done = true;
         reader.join();
         std::vector<int16_t> pcm(bytes.size() / sizeof(int16_t));
-        std::memcpy(pcm.data(), bytes.data(), pcm.size() * sizeof(int16_t));
+        if (!pcm.empty()) std::memcpy(pcm.data(), bytes.data(), pcm.size() * sizeof(int16_t));
         return pcm;
     }
 
