@@ -21,3 +21,19 @@ function(intro_check_headers target)
   target_link_libraries(${target} PRIVATE ${H_LIBS})
   intro_warnings(${target})
 endfunction()
+
+# intro_check_header_folder(<name> <folder> <libraries...>)
+#
+# Every header of <folder> (relative to the source root, found by a glob: a new
+# header is checked without anyone listing it) through intro_check_headers, as
+# the OBJECT library headers_<name>, which the target header_checks builds. The
+# common folders are checked from tests/headers, a backend's from its test folder
+# (tests/platform/<backend>); whichever comes first makes header_checks.
+function(intro_check_header_folder name folder)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  intro_check_headers(headers_${name} HEADERS ${headers} LIBS ${ARGN})
+  if(NOT TARGET header_checks)
+    add_custom_target(header_checks)
+  endif()
+  add_dependencies(header_checks headers_${name})
+endfunction()

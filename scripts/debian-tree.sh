@@ -8,11 +8,12 @@
 #
 # The tree is made once and kept under INTRO_CI_CACHE (default
 # /var/cache/intro-ci) as debian-RELEASE-KEY, KEY a hash of scripts/setup.sh
-# (the package lists): a changed list makes a new tree, and older trees of the
-# release are removed. A tree is made in a temporary folder next to its place,
-# from the archive the host's apt uses (its debian.sources, or MIRROR=...), gets
-# the project's packages by scripts/setup.sh run inside it (the Linux, web and
-# Windows sets), and is renamed into place only when all that worked; one
+# and the package lists it reads: a changed list makes a new tree, and older
+# trees of the release are removed. A tree is made in a temporary folder next to
+# its place, from the archive the host's apt uses (its debian.sources, or
+# MIRROR=...), gets the project's packages by scripts/setup.sh run inside it
+# (every backend's set, the native one with the tools' and tests'), and is
+# renamed into place only when all that worked; one
 # without its ready mark, or that cannot run /bin/true, is made again.
 #
 # Inside: /proc, /sys and /dev (with /dev/shm) are the host's; /tmp is the
@@ -37,7 +38,8 @@ tree_tools_ready debian-tree || exit 1
 
 cache=${INTRO_CI_CACHE:-/var/cache/intro-ci}
 mkdir -p "$cache"
-key=$(sha256sum "$root/scripts/setup.sh" | cut -c1-16)
+package_lists=("$root"/src/platform/*/debian-packages)
+key=$(cat "$root/scripts/setup.sh" "$root/scripts/debian-packages" "${package_lists[@]}" | sha256sum | cut -c1-16)
 tree=$cache/debian-$release-$key
 
 # The archive: the host's (its first deb822 URIs line, or a one-line deb entry).
@@ -180,11 +182,11 @@ else
     in_tree "$entered" apt-get -o DPkg::Lock::Timeout=900 update >/dev/null ||
         fail "apt-get update failed in the $release tree"
     # apt's long output goes to a log; its end is shown when a set fails.
-    for set in "" web windows; do
-        echo "debian-tree: scripts/setup.sh ${set:-(the Linux set)} in the tree" >&2
-        # shellcheck disable=SC2086
-        in_tree "$entered" scripts/setup.sh $set >>"$building/setup.log" 2>&1 ||
-            { tail -n 30 "$building/setup.log" >&2; fail "scripts/setup.sh ${set:-(the Linux set)} failed in the $release tree (log above)"; }
+    for list in "${package_lists[@]}"; do
+        set=$(basename "$(dirname "$list")")
+        echo "debian-tree: scripts/setup.sh $set in the tree" >&2
+        in_tree "$entered" scripts/setup.sh "$set" >>"$building/setup.log" 2>&1 ||
+            { tail -n 30 "$building/setup.log" >&2; fail "scripts/setup.sh $set failed in the $release tree (log above)"; }
     done
     in_tree "$entered" apt-get clean
     unmount_tree "$entered"

@@ -8,7 +8,8 @@
 #
 #   scripts/setup.sh            check and install
 #   scripts/setup.sh --list     print the package list, one per line
-#   scripts/setup.sh web        the web build's and its tests' packages instead
+#   scripts/setup.sh web [--list]
+#                               the web build's and its tests' packages instead
 #                               (emscripten; Chromium, Firefox ESR, WebKitGTK and
 #                               their drivers; Xvfb; node for puppeteer-core)
 #   scripts/setup.sh windows [--list]
@@ -21,12 +22,19 @@
 #                               libraries as :arm64, the cross compilers and
 #                               qemu-user, the Linux set's tools as they are
 #
+# The sets are files, one package a line (# starts a comment): a backend's in its
+# folder, src/platform/<backend>/debian-packages, named by the backend; the
+# native build's (no name, or the native backend's) is that backend's list with
+# the tools' and tests' list, scripts/debian-packages. A line
+# "PACKAGE unless-command COMMAND" asks for the package only where no COMMAND is
+# on the PATH.
+#
 # The Windows set runs the 32-bit intro.exe as well, which Debian's Wine does
 # only with 32-bit libraries: on an amd64 system it adds the i386 architecture
 # to dpkg (dpkg --add-architecture i386, then apt-get update) and installs
 # wine32:i386 with the 32-bit OpenGL and X libraries Wine loads.
 #
-# The lists below use Debian 12's names; the release is read from /etc/os-release
+# The lists use Debian 12's names; the release is read from /etc/os-release
 # and the few names another release spells differently are substituted. On a
 # release not known here the script stops and says so;
 # SETUP_DEBIAN_RELEASE=12 (or 13) uses that release's names anyway. Another
@@ -34,86 +42,66 @@
 # SETUP_LOCK_TIMEOUT seconds, default 900), not taken for a failure.
 set -euo pipefail
 
-set_name=linux
-if [ "${1:-}" = windows ] || [ "${1:-}" = arm64 ]; then
+root=$(cd "$(dirname "$0")/.." && pwd)
+# The backend whose build makes the tools and the tests (src/platform/Backends.cmake:
+# INTRO_BUILDS_NATIVE_TOOLS): its set is the one without a name.
+native_backend=linux
+
+set_name=$native_backend
+if [ $# -gt 0 ] && [ "$1" != --list ]; then
     set_name=$1
     shift
 fi
 
-linux_packages=(
-    # building
-    cmake make g++ pkg-config
-    # the intro: window and GL context, dialogs, OpenGL and GLU, the module player
-    libsdl2-dev libx11-dev libgtk-3-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libxmp-dev
-    # the tools and asset generators
-    libpng-dev libfreetype-dev fonts-dejavu-core ffmpeg
-    # the capture tool's video export (optional in the build; ffmpeg checks it)
-    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
-    # tests: GoogleTest, a headless X server with a window manager and its tools,
-    # screenshots, offscreen Mesa, sound checks, a second XM player, fuzzing
-    libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils imagemagick libegl-dev libopengl-dev libegl-mesa0
-    sox openmpt123 clang libclang-rt-14-dev
-    # benchmarks and the codecs they compare with
-    libbenchmark-dev libopenjp2-7-dev libjpeg62-turbo-dev
-    # the Debian package (cpack -G DEB): its dependencies from dpkg-shlibdeps
-    dpkg-dev file
-    scdoc lintian  # the man pages (docs/man) and the package's check
-)
-windows_packages=(
-    cmake make pkg-config
-    # the cross compilers (posix thread model) with windres and objdump
-    g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-    # Debian's source packages of libxmp and GoogleTest: apt-get source, dpkg-source
-    dpkg-dev xz-utils ca-certificates
-    # the release archive; running the tests under Wine on a headless X server
-    zip unzip wine wine64 xvfb xauth openbox xdotool x11-utils imagemagick sox
-    # the runner's judge of GoogleTest's XML reports (tests/platform/windows)
-    python3
-    # the 32-bit intro.exe under Wine: its loader, and what Wine's 32-bit side
-    # opens at run time (OpenGL with Mesa's llvmpipe; X extensions for display
-    # modes, input and cursors; these are only recommended by wine32)
-    wine32:i386 libgl1:i386 libgl1-mesa-dri:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386
-    libxrender1:i386 libxinerama1:i386 libxcomposite1:i386 libxxf86vm1:i386 libxfixes3:i386
-    # the program's icon: ImageMagick scales the picture, icotool packs the .ico
-    icoutils
-)
-# The arm64 tree: every library of the Linux set (a -dev package, or Mesa's
-# drivers and EGL vendor, which the tests load) for the target; the Linux set's
-# programs (cmake, Xvfb, ImageMagick, ffmpeg...) for the host, which runs them
-# natively. The host's
-# compilers give way to the cross ones; clang and its runtime serve the fuzz
-# build only, which the arm64 build has not.
-arm64_packages=(crossbuild-essential-arm64 qemu-user)
-for package in "${linux_packages[@]}"; do
-    case $package in
-        g++ | clang | libclang-rt-*) ;;
-        lib*-dev | libgl1-mesa-dri | libegl-mesa0) arm64_packages+=("$package:arm64") ;;
-        *) arm64_packages+=("$package") ;;
-    esac
-done
-if [ "$set_name" = windows ]; then
-    packages=("${windows_packages[@]}")
-elif [ "$set_name" = arm64 ]; then
-    packages=("${arm64_packages[@]}")
-else
-    packages=("${linux_packages[@]}")
-fi
+# read_packages FILE: the file's packages, one a line, without its comments.
+read_packages() {
+    local line package condition command
+    [ -f "$1" ] || { echo "setup: $1 is missing" >&2; return 1; }
+    while IFS= read -r line || [ -n "$line" ]; do
+        line=${line%%#*}
+        read -r package condition command <<<"$line" || true
+        [ -n "$package" ] || continue
+        case $condition in
+            "") ;;
+            unless-command)
+                [ -n "$command" ] || { echo "setup: $1: '$line': unless-command names no command" >&2; return 1; }
+                ! command -v "$command" >/dev/null 2>&1 || continue
+                ;;
+            *) echo "setup: $1: '$line': one package a line (or PACKAGE unless-command COMMAND)" >&2; return 1 ;;
+        esac
+        echo "$package"
+    done <"$1"
+}
 
-if [ "${1:-}" = "web" ]; then
-    shift
-    packages=(
-        # building: the compiler, its optimiser, apt-get source's unpacker, the
-        # compressor of the precompressed copies (gzip is essential already)
-        cmake make emscripten binaryen dpkg-dev brotli
-        # tests: three engines. Chromium headless through its WebDriver; Firefox ESR
-        # through npm's puppeteer-core (node), WebKitGTK's MiniBrowser through
-        # WebKitWebDriver, both on an Xvfb of the test's own
-        chromium chromium-driver python3-selenium firefox-esr nodejs webkit2gtk-driver
-        libwebkit2gtk-4.1-0 xvfb xauth
-    )
-    # npm: Debian's package where the installed nodejs does not bring its own
-    # (a nodejs that does would conflict with it).
-    command -v npm >/dev/null 2>&1 || packages+=(npm)
+# The native set: the native backend's packages, then the tools' and tests'.
+list=$(read_packages "$root/src/platform/$native_backend/debian-packages" &&
+    read_packages "$root/scripts/debian-packages") || exit 1
+mapfile -t native_packages <<<"$list"
+
+if [ "$set_name" = "$native_backend" ]; then
+    packages=("${native_packages[@]}")
+elif [ "$set_name" = arm64 ]; then
+    # The arm64 tree: every library of the native set (a -dev package, or Mesa's
+    # drivers and EGL vendor, which the tests load) for the target; the native
+    # set's programs (cmake, Xvfb, ImageMagick, ffmpeg...) for the host, which
+    # runs them natively. The host's compilers give way to the cross ones; clang
+    # and its runtime serve the fuzz build only, which the arm64 build has not.
+    packages=(crossbuild-essential-arm64 qemu-user)
+    for package in "${native_packages[@]}"; do
+        case $package in
+            g++ | clang | libclang-rt-*) ;;
+            lib*-dev | libgl1-mesa-dri | libegl-mesa0) packages+=("$package:arm64") ;;
+            *) packages+=("$package") ;;
+        esac
+    done
+elif [[ $set_name =~ ^[a-z0-9_]+$ ]] && [ -f "$root/src/platform/$set_name/debian-packages" ]; then
+    list=$(read_packages "$root/src/platform/$set_name/debian-packages") || exit 1
+    mapfile -t packages <<<"$list"
+else
+    known=$(cd "$root/src/platform" && printf '%s ' */debian-packages | sed 's|/debian-packages||g')
+    echo "setup: no package set called '$set_name': the sets are ${known}and arm64" \
+        "(src/platform/<backend>/debian-packages)" >&2
+    exit 1
 fi
 
 # The release (SETUP_OS_RELEASE: another os-release file, for the tests), and

@@ -1,37 +1,51 @@
 # The one place that knows the backends: INTRO_PLATFORM (declared with the other
 # options in the top-level CMakeLists.txt) picks a branch, and the branch says
-# where the backend lives and what the rest of the build needs to know about it.
-# It is read before the system libraries are looked up, because the branch names
-# the file that looks them up. Every other file asks these names, never the
+# what the rest of the build needs to know about the backend. It is read before
+# the system libraries are looked up, because the backend's folder holds the
+# file that looks them up. Every other file asks these names, never the
 # backend's:
 #
+#   INTRO_BACKENDS              the backends there are; each is a folder here
+#                               (src/platform/<backend>) and may have one of its
+#                               tests (tests/platform/<backend>) and of its
+#                               benchmarks (bench/<backend>)
 #   platform_api_dir            the folder portable code finds "win32.h" and
 #                               "modplayer.h" in: our own declarations (api/) for
 #                               the emulating backends; a backend over the real
 #                               system's headers gives its own folder of the same
 #                               names
-#   platform_backend_dir        the folder (under src/platform) whose
-#                               CMakeLists.txt defines the OBJECT library
-#                               intro_platform (alias intro::platform)
-#   INTRO_DEPENDENCIES          the cmake file that finds the system's libraries
+#   platform_backend_dir        the backend's folder: its CMakeLists.txt defines
+#                               the OBJECT library intro_platform (alias
+#                               intro::platform), and its Dependencies.cmake
+#                               (INTRO_DEPENDENCIES) finds the system's libraries
 #                               and defines gl_headers and gl_real
 #   INTRO_BUILDS_NATIVE_TOOLS   the build makes the tools, the unit tests over the
 #                               scripted backend, the benchmarks, the fuzz targets
 #                               and the Debian package; otherwise the intro alone
-#                               and the tests of INTRO_BACKEND_TESTS
-#   INTRO_BACKEND_TESTS         a folder of tests that only this backend's build
-#                               runs (empty: none)
-#   INTRO_RESOURCES_BY_WINDRES  the system's resource compiler builds the intro's
-#                               resources into it (app/Windows.cmake); otherwise
-#                               they are embedded as a table (EmbedResources.cmake)
+#                               and the backend's own tests (tests/platform finds
+#                               them by the backend's name)
+#   INTRO_APP_RESOURCES         a file of the backend's folder that app/ includes
+#                               to build the intro with its resources the
+#                               system's way (the resource compiler); empty: they
+#                               are embedded as a table (EmbedResources.cmake)
 #   INTRO_HAS_OWN_MAIN          the backend brings the program's entry point, and
 #                               the intro is built into INTRO_RUNTIME_DIR beside
 #                               the backend's page, with nothing to install
 #
-# Adding a backend: a folder beside linux/ and one branch here, nothing else.
+# A backend's folder may also hold:
+#   Portable.cmake              the backend's plain C++, as a library of its own
+#                               that every build defines (EXCLUDE_FROM_ALL): the
+#                               native build tests it in tests/platform/<backend>
+#                               even when another backend is picked
+#   debian-packages             the Debian packages its build and its tests need,
+#                               which scripts/setup.sh <backend> installs
+#
+# Adding a backend: a folder beside linux/, its tests in tests/platform/<backend>,
+# and one branch here, nothing else.
+set(INTRO_BACKENDS linux windows web)
+set_property(CACHE INTRO_PLATFORM PROPERTY STRINGS ${INTRO_BACKENDS})
 # No backend named (INTRO_PLATFORM empty): the one for the system the
 # toolchain targets.
-set_property(CACHE INTRO_PLATFORM PROPERTY STRINGS linux windows web)
 if(INTRO_PLATFORM STREQUAL "")
   if(EMSCRIPTEN)
     set(INTRO_PLATFORM web)
@@ -43,8 +57,7 @@ if(INTRO_PLATFORM STREQUAL "")
 endif()
 
 set(INTRO_BUILDS_NATIVE_TOOLS OFF)
-set(INTRO_BACKEND_TESTS "")
-set(INTRO_RESOURCES_BY_WINDRES OFF)
+set(INTRO_APP_RESOURCES "")
 set(INTRO_HAS_OWN_MAIN OFF)
 set(INTRO_RUNTIME_DIR "")
 set(platform_dir ${CMAKE_CURRENT_LIST_DIR})
@@ -56,7 +69,6 @@ if(INTRO_PLATFORM STREQUAL "linux")
   endif()
   set(platform_api_dir ${platform_dir}/api)
   set(platform_backend_dir linux)
-  set(INTRO_DEPENDENCIES ${CMAKE_SOURCE_DIR}/cmake/Dependencies.cmake)
   set(INTRO_BUILDS_NATIVE_TOOLS ON)
 elseif(INTRO_PLATFORM STREQUAL "windows")
   # The real Win32: windows/api gives <windows.h> under the api names (and the
@@ -68,9 +80,7 @@ elseif(INTRO_PLATFORM STREQUAL "windows")
   endif()
   set(platform_api_dir ${platform_dir}/windows/api)
   set(platform_backend_dir windows)
-  set(INTRO_DEPENDENCIES ${CMAKE_SOURCE_DIR}/cmake/WindowsDependencies.cmake)
-  set(INTRO_BACKEND_TESTS ${CMAKE_SOURCE_DIR}/tests/platform/windows)
-  set(INTRO_RESOURCES_BY_WINDRES ON)
+  set(INTRO_APP_RESOURCES ${platform_dir}/windows/AppResources.cmake)
 elseif(INTRO_PLATFORM STREQUAL "web")
   # emscripten (emcmake cmake): the canvas, an HTML dialog, our GL layer over the
   # legacy GL emulation, libxmp into Web Audio; over the same api/ as linux. Its
@@ -81,11 +91,11 @@ elseif(INTRO_PLATFORM STREQUAL "web")
   endif()
   set(platform_api_dir ${platform_dir}/api)
   set(platform_backend_dir web)
-  set(INTRO_DEPENDENCIES ${CMAKE_SOURCE_DIR}/cmake/WebDependencies.cmake)
-  set(INTRO_BACKEND_TESTS ${CMAKE_SOURCE_DIR}/tests/platform/web)
   set(INTRO_HAS_OWN_MAIN ON)
   set(INTRO_RUNTIME_DIR ${CMAKE_BINARY_DIR}/web)
 else()
-  message(FATAL_ERROR "INTRO_PLATFORM is '${INTRO_PLATFORM}': use linux, windows or web")
+  string(REPLACE ";" ", " known "${INTRO_BACKENDS}")
+  message(FATAL_ERROR "INTRO_PLATFORM is '${INTRO_PLATFORM}': use one of ${known}")
 endif()
+set(INTRO_DEPENDENCIES ${platform_dir}/${platform_backend_dir}/Dependencies.cmake)
 message(STATUS "Platform backend: ${INTRO_PLATFORM} (src/platform/${platform_backend_dir})")

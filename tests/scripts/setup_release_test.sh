@@ -38,8 +38,15 @@ ID=ubuntu\nVERSION_ID="24.04"\nVERSION_CODENAME=noble|13|0|libclang-rt-19-dev
 ID=debian\nVERSION_ID="13"|12|0|libclang-rt-14-dev
 ID=debian\nVERSION_ID="13"|14|1|VERSION_ID=13
 CASES
-# Every set lists its packages on both releases, the same number of them.
-for set in "" web windows; do
+# Every set lists its packages on both releases, the same number of them: the
+# native one (no name), each backend's (src/platform/<backend>/debian-packages)
+# and arm64's.
+sets=("")
+for list in "$1"/src/platform/*/debian-packages; do
+    sets+=("$(basename "$(dirname "$list")")")
+done
+[ ${#sets[@]} -gt 1 ] || { echo "FAIL no src/platform/*/debian-packages under $1"; failures=$((failures + 1)); }
+for set in "${sets[@]}" arm64; do
     for release in 12 13; do
         SETUP_DEBIAN_RELEASE=$release bash "$setup" $set --list >"$work/list-$release" ||
             { echo "FAIL setup.sh $set --list on $release"; failures=$((failures + 1)); }

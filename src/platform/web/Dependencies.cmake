@@ -1,12 +1,12 @@
 # The web build's libraries (emcmake cmake, scripts/build-web.sh): OpenGL, GLU and
 # the browser's libraries come from emscripten itself, and libxmp from a build of
-# its own (src/platform/web/CMakeLists.txt); it builds the intro alone.
+# its own (CMakeLists.txt beside this file); it builds the intro alone.
 
 # Our GL layer's gl.h and glu.h come before emscripten's: the drawing code
-# includes <GL/gl.h> unchanged and reaches the layer (src/platform/web/gl).
+# includes <GL/gl.h> unchanged and reaches the layer (gl/ beside this file).
 add_library(gl_headers INTERFACE)
 add_library(intro::gl_headers ALIAS gl_headers)
-target_include_directories(gl_headers INTERFACE ${CMAKE_SOURCE_DIR}/src/platform/web/gl)
+target_include_directories(gl_headers INTERFACE ${CMAKE_CURRENT_LIST_DIR}/gl)
 # emscripten's immediate-mode OpenGL over WebGL 1, with GLU's matrix calls.
 add_library(gl_real INTERFACE)
 add_library(intro::gl_real ALIAS gl_real)

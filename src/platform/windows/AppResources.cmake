@@ -1,6 +1,9 @@
 # intro.exe: a Windows GUI program (no console) whose resources windres compiles
 # from resources.rc, the same script the Linux build embeds, and from program.rc:
 # the icon, the version sheet and the manifest that Windows itself reads.
+# Included by app/CMakeLists.txt (Backends.cmake: INTRO_APP_RESOURCES), so that
+# CMAKE_CURRENT_SOURCE_DIR and CMAKE_CURRENT_BINARY_DIR are app/'s: the program's
+# sources and resource scripts are there.
 enable_language(RC)
 
 # The icon: the title bar's and Explorer's small sizes, 16 and 24, drawn for
