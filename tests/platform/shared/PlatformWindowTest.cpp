@@ -215,6 +215,8 @@ TEST_F(PlatformWindow, PredefinedIconsAnswerOnlyWithoutAModule) {
         const HICON icon = LoadIconA(c.instance, c.name);
         const ULONG_PTR id = reinterpret_cast<ULONG_PTR>(c.name);
         EXPECT_EQ(icon != nullptr, c.answers) << id << (c.instance ? " of the module" : "");
-        if (!c.answers) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND)) << id;
+        if (!c.answers) {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND)) << id;
+        }
     }
 }
