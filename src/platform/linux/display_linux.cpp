@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "linux/display_loss.h"
-#include "linux/quit_signal.h"
-#include "linux/backend_linux.h"
+#include "linux/display_loss_linux.h"
+#include "linux/quit_signal_linux.h"
+#include "linux/window_linux.h"
 
-namespace sdlBackend {
+namespace windowLinux {
 namespace {
 
 // Drivers that show nothing on any screen: asking for them is not a display.
@@ -257,9 +257,9 @@ bool enterChangedMode(SDL_Window* window) {
     return true;
 }
 
-}  // namespace sdlBackend
+}  // namespace windowLinux
 
-using namespace sdlBackend;
+using namespace windowLinux;
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     DisplayState& d = display();

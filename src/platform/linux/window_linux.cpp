@@ -12,10 +12,10 @@
 #include <cstring>
 #include <map>
 
-#include "linux/backend_linux.h"
+#include "linux/window_linux.h"
 #include "shared/window_calls.h"
 
-using namespace sdlBackend;
+using namespace windowLinux;
 
 namespace {
 
