@@ -78,7 +78,7 @@ DisplayState& display() {
 }
 
 // A mode matches a request when size and colour class agree: X servers run
-// 24-bit visuals with 32 bits per pixel, which the original calls 32-bit colour.
+// 24-bit visuals with 32 bits per pixel, which Win32 calls 32-bit colour.
 bool bitsMatch(Uint32 format, DWORD requested) {
     const int bits = SDL_BITSPERPIXEL(format);
     if (requested == 0) return true;
