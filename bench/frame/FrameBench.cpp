@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: frame_bench [--size WxH] [--frames N] [--reps R]\n", stderr);
         return 1;
     }
-    OffscreenScene scene(width, height);
+    capture::OffscreenScene scene(width, height);
     if (!scene.ok()) {
         std::fprintf(stderr, "frame_bench: %s\n", scene.error().c_str());
         return 2;

@@ -78,7 +78,8 @@ void endFrame() { context->finish(); }
 void stopDrawing() {
     if (const char* path = std::getenv("METABALLS_PNG")) {
         std::string error;
-        if (writePngFrame(path, context->width(), context->height(), context->pixels(), &error))
+        if (capture::writePngFrame(path, context->width(), context->height(), context->pixels(),
+                                   &error))
             std::fprintf(stderr, "last frame written to %s\n", path);
         else
             std::fprintf(stderr, "metaballs_offscreen_bench: %s: %s\n", path, error.c_str());

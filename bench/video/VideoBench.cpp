@@ -30,6 +30,10 @@
 
 namespace {
 
+using capture::ModuleAudio;
+using capture::OffscreenScene;
+using capture::VideoEncoder;
+using capture::VideoSettings;
 using Clock = std::chrono::steady_clock;
 
 double median(std::vector<double> values) {

@@ -41,14 +41,28 @@ void GLServer::createWindow() {
 // fails too, asking again could only repeat both failures, so open gives up.
 bool GLServer::open() {
     QOV_ASSERT(glw);
-    bool dialogShown = showOptionsDialog(glw) == 0;
-    if (glw->done) return false;
-    while (!glw->create()) {
-        if (!dialogShown) return false;
-        dialogShown = showOptionsDialog(glw) == 0;
-        if (glw->done) return false;
+    for (;;) {
+        const OptionsResult shown = showOptionsDialog();
+        if (shown.ending == OptionsEnding::Cancelled) {
+            glw->done = true;
+            return false;
+        }
+        if (shown.ending == OptionsEnding::Chosen) applyMode(shown.mode);
+        if (glw->create()) return true;
+        if (shown.ending == OptionsEnding::NotShown) return false;
     }
-    return true;
+}
+
+// The chosen size is the window's and this server's (getWidth, getHeight);
+// fullscreen is this server's, the colour and stencil bits the window's.
+void GLServer::applyMode(const DisplayChoice& mode) {
+    fullscreen = mode.fullscreen;
+    width = mode.width;
+    height = mode.height;
+    glw->width = mode.width;
+    glw->height = mode.height;
+    glw->colorBits = mode.colorBits;
+    glw->stencilBits = mode.stencilBits;
 }
 
 bool GLServer::update() {

@@ -5,6 +5,7 @@
 
 class Log;
 class GLWindow;
+struct DisplayChoice;
 
 class GLServer : public Server {
 public:
@@ -32,4 +33,8 @@ public:
     bool fullscreen;
     int width;
     int height;
+
+private:
+    // Writes the options dialog's choice where create() and the scene read it.
+    void applyMode(const DisplayChoice& mode);
 };

@@ -63,11 +63,9 @@ void GLWindow::setupWindowClass() {
     windowClass.cbWndExtra = 0;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCE(cursorId));
-    // The program's own icon where it has one (intro.exe: icon group 1, which
-    // Explorer shows for the file), so that the title bar and the taskbar show
-    // the same picture; else the predefined icon iconId names.
-    windowClass.hIcon = LoadIconA(windowClass.hInstance, MAKEINTRESOURCE(kProgramIconId));
-    if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, MAKEINTRESOURCE(iconId));
+    // The system's predefined application icon (iconId, IDI_WINLOGO), not the
+    // program's own: the exe's icon group is what Explorer shows for the file.
+    windowClass.hIcon = LoadIconA(nullptr, MAKEINTRESOURCE(iconId));
     windowClass.hbrBackground = nullptr;
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = className;

@@ -12,10 +12,6 @@ class GLServer;
 
 class GLWindow {
 public:
-    // The program's icon group (app/program.rc), taken for the window class
-    // before the predefined icon iconId.
-    static constexpr int kProgramIconId = 1;
-
     // owner must not be NULL (assertion "gls"); sets owner->fullscreen to false.
     explicit GLWindow(GLServer* owner);
     // Releases nothing: destroy() must have closed the window before.

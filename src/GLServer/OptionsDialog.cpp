@@ -1,14 +1,13 @@
 #include "OptionsDialog.h"
 
-#include "GLServer.h"
-#include "GLWindow.h"
 #include "Log.h"
 
 namespace {
 
-// The window the dialog was last shown for; set by WM_INITDIALOG and left
-// pointing there afterwards.
-GLWindow* optionsWindow = nullptr;
+// The result of the showing that runs: the procedure is a plain callback that
+// receives its showing only with WM_INITDIALOG. showOptionsDialog owns the record
+// and clears this when the dialog has ended.
+OptionsResult* runningShowing = nullptr;
 
 constexpr int kOptionsDialogId = 101;
 
@@ -23,67 +22,63 @@ constexpr int kStencilOff = 1023;
 
 bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-void acceptChoice(HWND dialog) {
-    GLWindow* window = optionsWindow;
-    QOV_ASSERT(window);
-    GLServer* server = window->gls;
-    QOV_ASSERT(server);
+// Reads the controls in the order the dialog always has: fullscreen, resolution,
+// colour depth, stencil.
+DisplayChoice readChoice(HWND dialog) {
+    DisplayChoice mode;
+    mode.fullscreen = checked(dialog, kFullscreen);
 
-    server->fullscreen = checked(dialog, kFullscreen);
-
-    int width = 640, height = 480;
     if (checked(dialog, kRes640x480)) {
-        width = 640, height = 480;
+        mode.width = 640, mode.height = 480;
     } else if (checked(dialog, kRes800x600)) {
-        width = 800, height = 600;
+        mode.width = 800, mode.height = 600;
     } else if (checked(dialog, kRes1024x768)) {
-        width = 1024, height = 768;
+        mode.width = 1024, mode.height = 768;
     }
-    window->width = width;
-    window->height = height;
-    server->width = width;
-    server->height = height;
 
-    window->colorBits = checked(dialog, kColor16Bpp) ? 16 : 32;
+    mode.colorBits = checked(dialog, kColor16Bpp) ? 16 : 32;
 
     if (checked(dialog, kStencilOff)) {
-        window->stencilBits = 0;
+        mode.stencilBits = 0;
     } else if (checked(dialog, kStencil8Bit)) {
-        window->stencilBits = 8;
-    } else {
-        window->stencilBits = 0;
+        mode.stencilBits = 8;
     }
+    return mode;
 }
 
 }  // namespace
 
-int showOptionsDialog(GLWindow* window) {
+OptionsResult showOptionsDialog() {
+    OptionsResult showing;
     INT_PTR result = DialogBoxParamA(GetModuleHandleA(NULL), MAKEINTRESOURCE(kOptionsDialogId),
-                                     NULL, optionsDialogProc, reinterpret_cast<LPARAM>(window));
+                                     NULL, optionsDialogProc, reinterpret_cast<LPARAM>(&showing));
+    runningShowing = nullptr;
     if (result < 0) {
         DWORD error = GetLastError();
         MessageBoxA(NULL, "Can't show DialogBox", "Warning", MB_ICONWARNING);
-        // The caller tells a failure by a nonzero result.
-        return error != ERROR_SUCCESS ? int(error) : ERROR_INVALID_PARAMETER;
+        showing.ending = OptionsEnding::NotShown;
+        showing.error = error != ERROR_SUCCESS ? int(error) : ERROR_INVALID_PARAMETER;
     }
-    return int(result);
+    return showing;
 }
 
 INT_PTR CALLBACK optionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        optionsWindow = reinterpret_cast<GLWindow*>(lParam);
+        runningShowing = reinterpret_cast<OptionsResult*>(lParam);
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
         case IDOK:
-            acceptChoice(dialog);
+            QOV_ASSERT(runningShowing);
+            runningShowing->mode = readChoice(dialog);
+            runningShowing->ending = OptionsEnding::Chosen;
             EndDialog(dialog, 0);
             return TRUE;
         case IDCANCEL:
-            QOV_ASSERT(optionsWindow);
+            QOV_ASSERT(runningShowing);
             EndDialog(dialog, 0);
-            optionsWindow->done = true;
+            runningShowing->ending = OptionsEnding::Cancelled;
             return TRUE;
         default:
             return FALSE;

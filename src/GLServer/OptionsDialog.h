@@ -4,19 +4,39 @@
 
 #include "win32.h"
 
-class GLWindow;
+// The mode OK reads from the dialog's controls. With nothing touched: 640 x 480,
+// 32 bits of colour, windowed, no stencil.
+struct DisplayChoice {
+    bool fullscreen = false;
+    int width = 640;
+    int height = 480;
+    int colorBits = 32;
+    int stencilBits = 0;
+};
 
-// Shows the dialog modally for `window` (no owner; `window` is the initialisation
-// parameter) and returns when the user pressed OK or Cancel, with the dialog's
-// result, 0. When the dialog cannot be shown: the message box "Can't show
-// DialogBox" (caption "Warning"), nothing is written, and the result is the
-// nonzero error code.
-int showOptionsDialog(GLWindow* window);
+// How one showing of the dialog ended.
+enum class OptionsEnding {
+    Chosen,     // OK: `mode` holds the choice
+    Cancelled,  // Cancel or Escape
+    NotShown,   // the dialog could not be shown: `error` says why
+};
 
-// The dialog procedure. WM_INITDIALOG remembers its lParam (the GLWindow) and
-// touches no control. WM_COMMAND IDOK writes the choice into the window and its
-// server: fullscreen (1005), the resolution (1000 / 1001 / 1002, else 640 x 480),
+struct OptionsResult {
+    OptionsEnding ending = OptionsEnding::NotShown;
+    DisplayChoice mode;
+    int error = 0;  // NotShown only: the nonzero error code
+};
+
+// Shows the dialog modally (no owner) and returns when the user pressed OK or
+// Cancel, with what the user chose. When the dialog cannot be shown: the message
+// box "Can't show DialogBox" (caption "Warning") and NotShown with the error code.
+// The caller applies the mode; the dialog writes nothing else.
+OptionsResult showOptionsDialog();
+
+// The dialog procedure. WM_INITDIALOG remembers its lParam (the OptionsResult of
+// this showing) and touches no control. WM_COMMAND IDOK reads the choice into that
+// result: fullscreen (1005), the resolution (1000 / 1001 / 1002, else 640 x 480),
 // 16 or 32 bits of colour (1003), the stencil bits (1023 off wins over 1008's 8),
-// then ends the dialog. IDCANCEL ends it and sets the window's done, writing
-// nothing else. TRUE for those three, FALSE for everything else.
+// then ends the dialog. IDCANCEL ends it and marks the result cancelled. TRUE for
+// those three, FALSE for everything else.
 INT_PTR CALLBACK optionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -37,15 +37,10 @@ TEST_F(GLWindowCreate, DefaultModeIsA640x480WindowWith32BitColour16BitDepthNoSte
     EXPECT_EQ(argsOf("ChoosePixelFormat"), (std::vector<double>{32, 16, 0, 0, kRequestedFlags}));
     EXPECT_EQ(argsOf("DescribePixelFormat"), (std::vector<double>{1, 40}));
     EXPECT_EQ(argsOf("LoadCursorA"), (std::vector<double>{32512}));
-    // The program's icon first; this backend's program has none, so the
-    // predefined IDI_WINLOGO follows and the class gets it.
-    const int programIcon = findCall("LoadIconA");
-    ASSERT_GE(programIcon, 0);
-    EXPECT_EQ(callLog::calls()[static_cast<size_t>(programIcon)].args,
-              (std::vector<double>{GLWindow::kProgramIconId}));
-    const int predefinedIcon = findCall("LoadIconA", programIcon + 1);
-    ASSERT_GE(predefinedIcon, 0);
-    EXPECT_EQ(callLog::calls()[static_cast<size_t>(predefinedIcon)].args, (std::vector<double>{32517}));
+    // The class's icon is the predefined IDI_WINLOGO, asked for once and of no
+    // module: never the program's own icon group.
+    EXPECT_EQ(countCalls("LoadIconA"), 1);
+    EXPECT_EQ(argsOf("LoadIconA"), (std::vector<double>{32517}));
     EXPECT_NE(window->windowClass.hIcon, nullptr);
 
     const PIXELFORMATDESCRIPTOR& pfd = window->pixelFormatDescriptor;
@@ -66,6 +61,9 @@ TEST_F(GLWindowCreate, DefaultModeIsA640x480WindowWith32BitColour16BitDepthNoSte
     ASSERT_GE(names.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<long>(tail.size()), names.end()), tail);
     EXPECT_TRUE(boxTexts().empty());
+    // The icon the class holds is the one the system answers for IDI_WINLOGO
+    // (asked after the call log's tail was read: this call is logged too).
+    EXPECT_EQ(window->windowClass.hIcon, LoadIconA(nullptr, IDI_WINLOGO));
 }
 
 TEST_F(GLWindowCreate, DialogModeReachesWindowAndPixelFormat) {

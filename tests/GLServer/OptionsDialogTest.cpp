@@ -1,6 +1,6 @@
-// The options dialog's procedure and GLServer::open's dialog and retry loop, with
-// the platform's scripted backend: scripted dialogs, recorded message boxes and
-// windows.
+// The options dialog's procedure and the mode it returns, and GLServer::open's
+// dialog and retry loop, which applies that mode, with the platform's scripted
+// backend: scripted dialogs, recorded message boxes and windows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,7 +62,7 @@ protected:
     GLWindow* window = nullptr;
 };
 
-TEST_F(OptionsDialog, OkWritesTheChosenModeIntoTheWindowAndItsServer) {
+TEST_F(OptionsDialog, OkReturnsTheChosenModeAndWritesNothingElse) {
     struct Case {
         std::vector<int> clicks;
         int width, height, colorBits, stencilBits;
@@ -83,18 +83,24 @@ TEST_F(OptionsDialog, OkWritesTheChosenModeIntoTheWindowAndItsServer) {
         {{kStencil32}, 640, 480, 32, 0, false},
         {{kZ8, kZ24}, 640, 480, 32, 0, false},  // the depth buffer keeps its 16 bits
     };
+    // Values no dialog would choose: the dialog must leave them to its caller.
+    window->setMode(1, 2, 3);
+    server->width = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.clicks));
         dialogScripted::queueOk(c.clicks);
-        EXPECT_EQ(showOptionsDialog(window), 0);
-        EXPECT_EQ(window->width, c.width);
-        EXPECT_EQ(window->height, c.height);
-        EXPECT_EQ(server->getWidth(), c.width);
-        EXPECT_EQ(server->getHeight(), c.height);
-        EXPECT_EQ(window->colorBits, c.colorBits);
-        EXPECT_EQ(window->stencilBits, c.stencilBits);
+        const OptionsResult shown = showOptionsDialog();
+        EXPECT_EQ(shown.ending, OptionsEnding::Chosen);
+        EXPECT_EQ(shown.mode.width, c.width);
+        EXPECT_EQ(shown.mode.height, c.height);
+        EXPECT_EQ(shown.mode.colorBits, c.colorBits);
+        EXPECT_EQ(shown.mode.stencilBits, c.stencilBits);
+        EXPECT_EQ(shown.mode.fullscreen, c.fullscreen);
+        EXPECT_EQ(window->width, 1);
+        EXPECT_EQ(window->colorBits, 3);
         EXPECT_EQ(window->depthBits, 16);
-        EXPECT_EQ(server->fullscreen, c.fullscreen);
+        EXPECT_EQ(server->width, 5);
+        EXPECT_FALSE(server->fullscreen);
         EXPECT_FALSE(window->done);
     }
     EXPECT_TRUE(coreScripted::messageBoxes().empty());
@@ -103,6 +109,11 @@ TEST_F(OptionsDialog, OkWritesTheChosenModeIntoTheWindowAndItsServer) {
 TEST_F(OptionsDialog, OpenCreatesTheWindowInTheChosenMode) {
     dialogScripted::queueOk({kRes1024, kColor16, kFullscreen, kStencil8});
     ASSERT_TRUE(server->open());
+    EXPECT_EQ(window->width, 1024);
+    EXPECT_EQ(window->height, 768);
+    EXPECT_EQ(window->colorBits, 16);
+    EXPECT_EQ(window->stencilBits, 8);
+    EXPECT_EQ(window->depthBits, 16);
     const RecordedCall* mode = last("ChangeDisplaySettingsA");
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->args, (std::vector<double>{1024, 768, 16, CDS_FULLSCREEN}));
@@ -121,7 +132,7 @@ TEST_F(OptionsDialog, OpenCreatesTheWindowInTheChosenMode) {
     EXPECT_EQ(dialogScripted::showings(), 1);
 }
 
-TEST_F(OptionsDialog, CancelWritesNothingAndOpenGivesUpBeforeAnyWindow) {
+TEST_F(OptionsDialog, CancelWritesNothingAndOpenEndsTheRunBeforeAnyWindow) {
     window->width = 1;
     window->height = 2;
     window->colorBits = 3;
@@ -130,8 +141,8 @@ TEST_F(OptionsDialog, CancelWritesNothingAndOpenGivesUpBeforeAnyWindow) {
     server->height = 6;
     server->fullscreen = true;
     dialogScripted::queueCancel({kRes1024, kColor16, kFullscreen, kStencil8});
-    EXPECT_EQ(showOptionsDialog(window), 0);
-    EXPECT_TRUE(window->done);
+    EXPECT_EQ(showOptionsDialog().ending, OptionsEnding::Cancelled);
+    EXPECT_FALSE(window->done);  // the run's end is open's to decide
     EXPECT_EQ(window->width, 1);
     EXPECT_EQ(window->height, 2);
     EXPECT_EQ(window->colorBits, 3);
@@ -140,10 +151,13 @@ TEST_F(OptionsDialog, CancelWritesNothingAndOpenGivesUpBeforeAnyWindow) {
     EXPECT_EQ(server->height, 6);
     EXPECT_TRUE(server->fullscreen);
 
-    window->done = false;
     callLog::clear();
-    dialogScripted::queueCancel();
+    dialogScripted::queueCancel({kRes1024, kColor16, kFullscreen, kStencil8});
     EXPECT_FALSE(server->open());
+    EXPECT_TRUE(window->done);
+    EXPECT_EQ(window->width, 1);
+    EXPECT_EQ(server->width, 5);
+    EXPECT_TRUE(server->fullscreen);
     EXPECT_EQ(count("RegisterClassA"), 0);
     EXPECT_EQ(count("CreateWindowExA"), 0);
     EXPECT_EQ(windowScripted::windowCount(), 0);
@@ -205,7 +219,9 @@ TEST_F(OptionsDialog, WhenTheDialogCannotBeShownTheWindowOpensWithTheModeItHolds
 
 TEST_F(OptionsDialog, ShowOptionsDialogAnswersTheErrorWhenTheDialogCannotBeShown) {
     dialogScripted::queueFailure(ERROR_NO_DISPLAY);
-    EXPECT_EQ(showOptionsDialog(window), int(ERROR_NO_DISPLAY));
+    const OptionsResult shown = showOptionsDialog();
+    EXPECT_EQ(shown.ending, OptionsEnding::NotShown);
+    EXPECT_EQ(shown.error, int(ERROR_NO_DISPLAY));
     EXPECT_EQ(window->width, 640);
 }
 
@@ -243,7 +259,8 @@ TEST_F(OptionsDialog, NeitherDialogNorWindowEndsOpenInsteadOfLooping) {
 
 TEST_F(OptionsDialog, TheProcedureAnswersOnlyItsOwnMessages) {
     HWND notADialog = reinterpret_cast<HWND>(&notADialog);
-    EXPECT_EQ(optionsDialogProc(notADialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(window)), TRUE);
+    OptionsResult showing;
+    EXPECT_EQ(optionsDialogProc(notADialog, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&showing)), TRUE);
     struct Case {
         UINT message;
         WPARAM wParam;
@@ -259,10 +276,11 @@ TEST_F(OptionsDialog, TheProcedureAnswersOnlyItsOwnMessages) {
     for (const Case& c : cases) {
         EXPECT_EQ(optionsDialogProc(notADialog, c.message, c.wParam, 0), c.result) << c.wParam;
     }
-    EXPECT_FALSE(window->done);
+    EXPECT_EQ(showing.ending, OptionsEnding::NotShown);
     // Only the low word names the command.
     EXPECT_EQ(optionsDialogProc(notADialog, WM_COMMAND, (WPARAM(1) << 16) | IDCANCEL, 0), TRUE);
-    EXPECT_TRUE(window->done);
+    EXPECT_EQ(showing.ending, OptionsEnding::Cancelled);
+    EXPECT_FALSE(window->done);
 }
 
 }  // namespace

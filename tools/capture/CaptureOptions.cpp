@@ -8,6 +8,8 @@
 #include "NumberParse.h"
 #include "OffscreenScene.h"
 
+namespace capture {
+
 const char* const captureUsage =
     "usage: capture [--size WxH] [--from SECONDS] [--to SECONDS] [--step SECONDS]\n"
     "               [--every N] [--out PREFIX]\n"
@@ -250,3 +252,5 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
     *options = result;
     return true;
 }
+
+}  // namespace capture

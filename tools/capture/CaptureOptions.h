@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace capture {
+
 // The containers a video can be written in, chosen by the file name's ending.
 enum class VideoContainer {
     none,  // PNG frames, no video
@@ -61,3 +63,5 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
 // captureUsageEnd.
 extern const char* const captureUsage;
 extern const char* const captureUsageEnd;
+
+}  // namespace capture

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace capture {
+
 struct EncodedPacket {
     std::vector<uint8_t> bytes;
     int64_t pts = 0;       // in the encoder's time base (1 / fps, or 1 / sample rate)
@@ -12,3 +14,5 @@ struct EncodedPacket {
     int64_t duration = 0;  // the same base
     bool key = false;      // a key frame: decoding can start here
 };
+
+}  // namespace capture

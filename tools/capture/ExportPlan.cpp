@@ -8,6 +8,8 @@
 #include <sched.h>
 #include <sys/resource.h>
 
+namespace capture {
+
 namespace {
 
 constexpr int kPresetLookahead = 40;  // x264's medium preset
@@ -50,7 +52,7 @@ int encoderThreads(int threads, int processors) {
 
 int64_t exportMemory(int width, int height, int jobs, int threads, int lookahead, int processors) {
     const double pixels = static_cast<double>(width) * height;
-    const int encoderThreads = ::encoderThreads(threads, processors);
+    const int encoderThreads = capture::encoderThreads(threads, processors);
     const int frames = lookahead >= 0 ? lookahead : kPresetLookahead;
     const double perProcess = kBytesPerProcess +
                               pixels * (kBytesPerPixel + kBytesPerPixelPerLookahead * frames +
@@ -273,3 +275,5 @@ std::string memoryHelp() {
         "before anything is rendered or written.";
     return wrapped(text);
 }
+
+}  // namespace capture

@@ -11,6 +11,8 @@
 #include "CaptureOptions.h"
 #include "VideoSettings.h"
 
+namespace capture {
+
 // Frames first .. end - 1, global frame numbers.
 struct FrameRange {
     long first = 0;
@@ -62,3 +64,5 @@ constexpr int64_t kMemoryBudget = 4000000000;
 // The help's paragraph on memory, from the same estimate as the plan, for this
 // machine: the default export's plan, and one job at a few sizes.
 std::string memoryHelp();
+
+}  // namespace capture

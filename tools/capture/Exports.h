@@ -7,6 +7,8 @@
 
 #include "CaptureOptions.h"
 
+namespace capture {
+
 // PNG frames: PREFIX_00000.png, ... for the frames of [from, to].
 int exportPngFrames(const CaptureOptions& options);
 // One video file with the music (VideoExport.cpp; without FFmpeg's libraries, a
@@ -15,3 +17,5 @@ int exportVideo(const CaptureOptions& options);
 // Says on standard error that the video `path` was stopped by `signal` and
 // nothing was written; returns the stop's exit status.
 int reportVideoStopped(const std::string& path, int signal);
+
+}  // namespace capture

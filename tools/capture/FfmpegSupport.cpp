@@ -9,7 +9,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace ffmpeg_support {
+namespace capture::ffmpeg {
 
 std::string describe(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -106,4 +106,4 @@ bool encodeFrame(AVCodecContext* codec, const AVFrame* frame, AVPacket* packet,
     }
 }
 
-}  // namespace ffmpeg_support
+}  // namespace capture::ffmpeg

@@ -15,7 +15,7 @@ struct AVDictionary;
 struct AVFrame;
 struct AVPacket;
 
-namespace ffmpeg_support {
+namespace capture::ffmpeg {
 
 // FFmpeg's text for an error code.
 std::string describe(int code);
@@ -39,4 +39,4 @@ bool openEncoder(AVCodecContext* codec, AVDictionary** options, AVCodecParameter
 bool encodeFrame(AVCodecContext* codec, const AVFrame* frame, AVPacket* packet,
                  std::vector<EncodedPacket>* out, std::string* error);
 
-}  // namespace ffmpeg_support
+}  // namespace capture::ffmpeg

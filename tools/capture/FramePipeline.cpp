@@ -13,6 +13,8 @@
 #include "StopSignal.h"
 #include "Timer.h"
 
+namespace capture {
+
 namespace {
 
 // Two buffers let one frame render while the other is encoded; a third absorbs
@@ -145,3 +147,5 @@ int FramePipeline::run(long first, long end, int fps, const Progress& progress, 
     if (result != 0) return result;
     return handover.failed(error) ? -1 : 0;
 }
+
+}  // namespace capture

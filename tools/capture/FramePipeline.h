@@ -12,6 +12,8 @@
 
 #include "EncodedPacket.h"
 
+namespace capture {
+
 class OffscreenScene;
 class PictureEncoder;
 
@@ -37,3 +39,5 @@ private:
     PictureEncoder& encoder_;
     PacketSink sink_;
 };
+
+}  // namespace capture

@@ -3,6 +3,8 @@
 #include "MediaFile.h"
 #include "SoundTrack.h"
 
+namespace capture {
+
 bool InterleavedWriter::writeSound(std::string* error) {
     for (const EncodedPacket& packet : soundPackets_) {
         if (!file_.writeSound(packet, error)) return false;
@@ -19,3 +21,5 @@ bool InterleavedWriter::writePicture(const EncodedPacket& packet, std::string* e
 bool InterleavedWriter::finish(std::string* error) {
     return sound_.takeAll(&soundPackets_, error) && writeSound(error) && file_.finish(error);
 }
+
+}  // namespace capture

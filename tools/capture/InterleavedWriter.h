@@ -9,6 +9,8 @@
 
 #include "EncodedPacket.h"
 
+namespace capture {
+
 class MediaFile;
 class SoundTrack;
 
@@ -28,3 +30,5 @@ private:
     SoundTrack& sound_;
     std::vector<EncodedPacket> soundPackets_;
 };
+
+}  // namespace capture

@@ -14,7 +14,9 @@ extern "C" {
 
 #include "FfmpegSupport.h"
 
-using ffmpeg_support::describe;
+namespace capture {
+
+using ffmpeg::describe;
 
 namespace {
 
@@ -166,7 +168,7 @@ struct MediaFile::State {
         reader.file = file;
         reader.path = path;
         seekable = canSeek(file);
-        if (avformat_alloc_output_context2(&format, nullptr, ffmpeg_support::muxerName(container),
+        if (avformat_alloc_output_context2(&format, nullptr, ffmpeg::muxerName(container),
                                            nullptr) < 0) {
             *error = std::string("FFmpeg has no ") +
                      (container == VideoContainer::mp4 ? "MP4" : "WebM") + " muxer";
@@ -283,3 +285,5 @@ bool MediaFile::finish(std::string* error) {
     }
     return true;
 }
+
+}  // namespace capture

@@ -18,6 +18,8 @@
 
 struct AVCodecParameters;
 
+namespace capture {
+
 class MediaFile {
 public:
     MediaFile();
@@ -42,3 +44,5 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+}  // namespace capture

@@ -2,6 +2,8 @@
 
 #include <xmp.h>
 
+namespace capture {
+
 ModuleAudio::ModuleAudio(const uint8_t* bytes, size_t size) {
     xmp_context context = xmp_create_context();
     if (!context) {
@@ -50,3 +52,5 @@ bool ModuleAudio::skip(int64_t frames) {
     }
     return true;
 }
+
+}  // namespace capture

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace capture {
+
 class ModuleAudio {
 public:
     static constexpr int kRate = 44100;
@@ -39,3 +41,5 @@ private:
     bool started_ = false;
     std::string error_;
 };
+
+}  // namespace capture

@@ -9,6 +9,8 @@
 
 #include <GL/gl.h>
 
+namespace capture {
+
 namespace {
 
 bool validSide(int side) { return side >= 1 && side <= OffscreenScene::kMaxSide; }
@@ -53,3 +55,5 @@ void OffscreenScene::skipFrame() {
     ::drawFrame(metaballs_.get());
     glDisable(GL_SCISSOR_TEST);
 }
+
+}  // namespace capture

@@ -16,6 +16,8 @@ class GLServer;
 class Metaballs;
 class Timer;
 
+namespace capture {
+
 class OffscreenScene {
 public:
     // width, height: pixels, each 1 .. kMaxSide.
@@ -51,3 +53,5 @@ private:
     std::unique_ptr<Metaballs> metaballs_;
     std::string error_;
 };
+
+}  // namespace capture

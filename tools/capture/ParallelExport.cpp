@@ -28,6 +28,8 @@
 #include "StopSignal.h"
 #include "ToolMessages.h"
 
+namespace capture {
+
 namespace {
 
 constexpr int kWorkerFailed = 1;
@@ -234,3 +236,5 @@ int ParallelExport::finish(tools::OutputFile& out, SoundTrack& sound) {
     if (!writer->finish(&error)) return fail(error);
     return tools::kExitDone;
 }
+
+}  // namespace capture

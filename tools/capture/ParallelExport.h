@@ -21,11 +21,13 @@
 #include "CaptureOptions.h"
 #include "ExportPlan.h"
 
-class SoundTrack;
-
 namespace tools {
 class OutputFile;
 }
+
+namespace capture {
+
+class SoundTrack;
 
 class ParallelExport {
 public:
@@ -59,3 +61,5 @@ private:
     std::vector<Worker> workers_;
     std::atomic<long>* progress_ = nullptr;  // frames done per worker, shared with them
 };
+
+}  // namespace capture

@@ -10,7 +10,9 @@ extern "C" {
 
 #include "FfmpegSupport.h"
 
-using ffmpeg_support::describe;
+namespace capture {
+
+using ffmpeg::describe;
 
 namespace {
 
@@ -41,7 +43,7 @@ struct PictureEncoder::State {
     // range, as players expect of HD video; a key frame every 2 s.
     bool openCodec(std::string* error) {
         const bool mp4 = settings.container == VideoContainer::mp4;
-        codec = ffmpeg_support::allocateEncoder(mp4 ? "libx264" : "libvpx-vp9", settings.container, error);
+        codec = ffmpeg::allocateEncoder(mp4 ? "libx264" : "libvpx-vp9", settings.container, error);
         if (!codec) return false;
         codec->width = settings.width;
         codec->height = settings.height;
@@ -69,7 +71,7 @@ struct PictureEncoder::State {
             av_dict_set(&options, "row-mt", "1", 0);
             if (settings.lookahead >= 0) av_dict_set_int(&options, "lag-in-frames", settings.lookahead, 0);
         }
-        const bool opened = ffmpeg_support::openEncoder(codec, &options, &parameters, error);
+        const bool opened = ffmpeg::openEncoder(codec, &options, &parameters, error);
         av_dict_free(&options);
         return opened;
     }
@@ -162,9 +164,11 @@ bool PictureEncoder::encode(const uint8_t* rgba, std::vector<EncodedPacket>* pac
         return false;
     }
     s.picture->pts = s.framesSent++;
-    return ffmpeg_support::encodeFrame(s.codec, s.picture, s.packet, packets, error);
+    return ffmpeg::encodeFrame(s.codec, s.picture, s.packet, packets, error);
 }
 
 bool PictureEncoder::flush(std::vector<EncodedPacket>* packets, std::string* error) {
-    return ffmpeg_support::encodeFrame(state_->codec, nullptr, state_->packet, packets, error);
+    return ffmpeg::encodeFrame(state_->codec, nullptr, state_->packet, packets, error);
 }
+
+}  // namespace capture

@@ -14,6 +14,8 @@
 
 struct AVCodecParameters;
 
+namespace capture {
+
 class PictureEncoder {
 public:
     PictureEncoder();
@@ -37,3 +39,5 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+}  // namespace capture

@@ -8,6 +8,8 @@
 #include "ToolMessages.h"
 #include "Timer.h"
 
+namespace capture {
+
 namespace {
 
 int stoppedAfter(int signal, int written) {
@@ -54,3 +56,5 @@ int exportPngFrames(const CaptureOptions& options) {
                 options.height, options.prefix.c_str());
     return tools::kExitDone;
 }
+
+}  // namespace capture

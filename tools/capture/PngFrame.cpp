@@ -4,6 +4,8 @@
 
 #include "OutputFile.h"
 
+namespace capture {
+
 bool writePngFrame(const std::string& path, int width, int height,
                    const std::vector<uint8_t>& rgba, std::string* error) {
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
@@ -36,3 +38,5 @@ bool writePngFrame(const std::string& path, int width, int height,
     }
     return true;
 }
+
+}  // namespace capture

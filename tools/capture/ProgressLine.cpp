@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+namespace capture {
+
 ProgressLine::ProgressLine(long total, bool quiet)
     : total_(total), quiet_(quiet), terminal_(isatty(STDERR_FILENO) != 0), start_(Clock::now()),
       lastShown_(start_) {}
@@ -42,3 +44,5 @@ void ProgressLine::update(long done) {
 void ProgressLine::finish() {
     if (!quiet_ && terminal_ && shown_) std::fputc('\n', stderr);
 }
+
+}  // namespace capture

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <string>
 
+namespace capture {
+
 class ProgressLine {
 public:
     // total: frames to make; quiet: show nothing at all.
@@ -27,3 +29,5 @@ private:
     bool shown_ = false;
     long lastDone_ = -1;  // the count last shown
 };
+
+}  // namespace capture

@@ -10,6 +10,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+namespace capture {
+
 namespace {
 
 constexpr char kMagic[8] = {'c', 'a', 'p', 't', 'u', 'r', 'e', '1'};
@@ -200,3 +202,5 @@ bool sameStream(const AVCodecParameters* a, const AVCodecParameters* b) {
            (a->extradata_size == 0 || std::memcmp(a->extradata, b->extradata,
                                                   static_cast<size_t>(a->extradata_size)) == 0);
 }
+
+}  // namespace capture

@@ -17,6 +17,8 @@
 
 struct AVCodecParameters;
 
+namespace capture {
+
 class SegmentWriter {
 public:
     // Writes through its own stream on a duplicate of `descriptor`.
@@ -62,3 +64,5 @@ private:
 // Whether two ranges' streams can be joined without re-encoding: the same codec,
 // picture, colours, delay and set-up bytes.
 bool sameStream(const AVCodecParameters* a, const AVCodecParameters* b);
+
+}  // namespace capture

@@ -11,6 +11,8 @@ extern "C" {
 
 #include "FfmpegSupport.h"
 
+namespace capture {
+
 namespace {
 
 // The encoder's first (preferred) sample format, planar float when it names
@@ -55,14 +57,14 @@ struct SoundEncoder::State {
     // AAC at the module's rate; Opus runs at 48000 Hz only.
     bool openCodec(std::string* error) {
         const bool mp4 = settings.container == VideoContainer::mp4;
-        codec = ffmpeg_support::allocateEncoder(mp4 ? "aac" : "libopus", settings.container, error);
+        codec = ffmpeg::allocateEncoder(mp4 ? "aac" : "libopus", settings.container, error);
         if (!codec) return false;
         codec->sample_rate = mp4 ? settings.audioRate : 48000;
         codec->sample_fmt = preferredSampleFormat(codec);
         av_channel_layout_default(&codec->ch_layout, 2);
         codec->bit_rate = mp4 ? 256000 : 192000;
         codec->time_base = AVRational{1, codec->sample_rate};
-        return ffmpeg_support::openEncoder(codec, nullptr, &parameters, error);
+        return ffmpeg::openEncoder(codec, nullptr, &parameters, error);
     }
 
     // 16-bit stereo to the codec's samples and rate, and a FIFO that cuts the
@@ -104,7 +106,7 @@ struct SoundEncoder::State {
             av_audio_fifo_read(fifo, reinterpret_cast<void**>(sound->data), count);
             sound->pts = samplesSent;
             samplesSent += count;
-            if (!ffmpeg_support::encodeFrame(codec, sound, packet, out, error)) return false;
+            if (!ffmpeg::encodeFrame(codec, sound, packet, out, error)) return false;
         }
         return true;
     }
@@ -150,5 +152,7 @@ bool SoundEncoder::add(const int16_t* samples, int frames, std::vector<EncodedPa
 
 bool SoundEncoder::finish(std::vector<EncodedPacket>* packets, std::string* error) {
     return add(nullptr, 0, packets, error) && state_->drainFifo(true, packets, error) &&
-           ffmpeg_support::encodeFrame(state_->codec, nullptr, state_->packet, packets, error);
+           ffmpeg::encodeFrame(state_->codec, nullptr, state_->packet, packets, error);
 }
+
+}  // namespace capture

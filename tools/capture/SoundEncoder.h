@@ -13,6 +13,8 @@
 
 struct AVCodecParameters;
 
+namespace capture {
+
 class SoundEncoder {
 public:
     SoundEncoder();
@@ -39,3 +41,5 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+}  // namespace capture

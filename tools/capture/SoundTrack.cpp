@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace capture {
+
 namespace {
 
 // Samples a codec's output may lag behind its input: more than AAC's frame and
@@ -90,3 +92,5 @@ bool SoundTrack::takeUntil(bool all, int64_t frame, std::vector<EncodedPacket>* 
     }
     return true;
 }
+
+}  // namespace capture

@@ -21,6 +21,8 @@
 #include "SoundEncoder.h"
 #include "VideoSettings.h"
 
+namespace capture {
+
 class SoundTrack {
 public:
     SoundTrack() = default;
@@ -65,3 +67,5 @@ private:
     bool done_ = false;
     std::string error_;
 };
+
+}  // namespace capture

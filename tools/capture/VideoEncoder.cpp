@@ -2,9 +2,11 @@
 
 #include "FfmpegSupport.h"
 
+namespace capture {
+
 bool VideoEncoder::open(FILE* file, const std::string& readBack, const VideoSettings& settings,
                         std::string* error) {
-    ffmpeg_support::useToolLogLines();
+    ffmpeg::useToolLogLines();
     return picture_.open(settings, error) && sound_.open(settings, error) &&
            file_.open(file, readBack, settings.container, picture_.parameters(), settings.fps,
                       sound_.parameters(), sound_.sampleRate(), error);
@@ -38,3 +40,5 @@ bool VideoEncoder::finish(std::string* error) {
     return sound_.finish(&packets_, error) && writeSounds(error) &&
            picture_.flush(&packets_, error) && writePictures(error) && file_.finish(error);
 }
+
+}  // namespace capture

@@ -14,6 +14,8 @@
 #include "SoundEncoder.h"
 #include "VideoSettings.h"
 
+namespace capture {
+
 class VideoEncoder {
 public:
     // Opens both encoders and writes the file's header to `file` (see MediaFile).
@@ -35,3 +37,5 @@ private:
     MediaFile file_;
     std::vector<EncodedPacket> packets_;
 };
+
+}  // namespace capture

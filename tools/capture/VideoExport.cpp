@@ -22,6 +22,8 @@
 #include "StopSignal.h"
 #include "ToolMessages.h"
 
+namespace capture {
+
 int reportVideoStopped(const std::string& path, int signal) {
     std::fprintf(stderr, "capture: %s: %s, nothing written\n", path.c_str(), tools::stopReason(signal).c_str());
     return tools::stopExitStatus(signal);
@@ -92,7 +94,7 @@ int exportVideo(const CaptureOptions& options) {
     // The output first: a folder that cannot be written fails before any rendering.
     tools::OutputFile out(path);
     if (!out.open()) return failed(out, "");
-    ffmpeg_support::useToolLogLines();
+    ffmpeg::useToolLogLines();
 
     // One sound track for the whole length, however the pictures are made.
     SoundTrack sound;
@@ -119,3 +121,5 @@ int exportVideo(const CaptureOptions& options) {
                 static_cast<double>(options.firstFrame) / options.fps, path.c_str());
     return tools::kExitDone;
 }
+
+}  // namespace capture

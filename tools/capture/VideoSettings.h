@@ -4,6 +4,8 @@
 
 #include "CaptureOptions.h"
 
+namespace capture {
+
 struct VideoSettings {
     VideoContainer container = VideoContainer::mp4;
     int width = 0;   // pixels, even
@@ -15,3 +17,5 @@ struct VideoSettings {
     int scaleThreads = 1;  // slice threads of the RGBA to YUV conversion
     int audioRate = 44100;  // the sound given to the encoder: 16-bit stereo at this rate
 };
+
+}  // namespace capture

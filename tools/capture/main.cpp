@@ -14,17 +14,18 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(captureUsage, stdout);
-        std::fputs(memoryHelp().c_str(), stdout);
-        std::fputs(captureUsageEnd, stdout);
+        std::fputs(capture::captureUsage, stdout);
+        std::fputs(capture::memoryHelp().c_str(), stdout);
+        std::fputs(capture::captureUsageEnd, stdout);
         std::fputs(tools::kExitCodesHelpWithoutInput, stdout);
         return tools::finishStandardOutput("capture", tools::kExitDone);
     }
-    CaptureOptions options;
+    capture::CaptureOptions options;
     std::string error;
-    if (!parseCaptureOptions(args, &options, &error)) return tools::usageError("capture", error);
+    if (!capture::parseCaptureOptions(args, &options, &error))
+        return tools::usageError("capture", error);
     tools::installStopHandler();
-    const int status =
-        options.container == VideoContainer::none ? exportPngFrames(options) : exportVideo(options);
+    const bool pictures = options.container == capture::VideoContainer::none;
+    const int status = pictures ? capture::exportPngFrames(options) : capture::exportVideo(options);
     return tools::finishStandardOutput("capture", status);
 }

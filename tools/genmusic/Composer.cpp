@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-namespace compose {
+namespace genmusic {
 namespace {
 
 uint8_t volumeColumn(int volume) { return static_cast<uint8_t>(0x10 + volume); }
@@ -38,10 +38,10 @@ int note(const std::string& name) {
 
 PatternWriter::PatternWriter(int bars, int channelCount) : channels(channelCount) {
     pattern.rows = bars * kRowsPerBar;
-    pattern.cells.assign(static_cast<size_t>(pattern.rows * channels), xm::Cell{});
+    pattern.cells.assign(static_cast<size_t>(pattern.rows * channels), Cell{});
 }
 
-void PatternWriter::set(int row, int channel, const xm::Cell& cell) {
+void PatternWriter::set(int row, int channel, const Cell& cell) {
     if (row < 0 || row >= pattern.rows || channel < 0 || channel >= channels) std::abort();
     pattern.cells[static_cast<size_t>(row * channels + channel)] = cell;
 }
@@ -54,16 +54,16 @@ int PatternWriter::melody(int channel, int startBar, int instrument, const std::
         const int length = std::atoi(fields[1].c_str());
         const int row = position * kRowsPerSixteenth;
         if (fields[0] == "r") {
-            set(row, channel, xm::Cell{xm::kKeyOff, 0, 0, 0, 0});
+            set(row, channel, Cell{kKeyOff, 0, 0, 0, 0});
         } else {
             const int n = note(fields[0]);
             if (n == 0 || length <= 0) std::abort();
-            xm::Cell cell{static_cast<uint8_t>(n), static_cast<uint8_t>(instrument), 0, 0, 0};
+            Cell cell{static_cast<uint8_t>(n), static_cast<uint8_t>(instrument), 0, 0, 0};
             if (fields.size() > 2) cell.volume = volumeColumn(std::atoi(fields[2].c_str()));
             set(row, channel, cell);
             if (!legato) {
                 const int release = row + length * kRowsPerSixteenth - 1;
-                if (release < pattern.rows) set(release, channel, xm::Cell{xm::kKeyOff, 0, 0, 0, 0});
+                if (release < pattern.rows) set(release, channel, Cell{kKeyOff, 0, 0, 0, 0});
             }
         }
         position += length;
@@ -77,7 +77,7 @@ void PatternWriter::drums(int channel, int bar, const std::string& steps, bool r
     int snares = 0, snareIndex = 0;
     for (char c : steps) snares += (c == 'S' || c == 's');
     for (size_t i = 0; i < steps.size(); ++i) {
-        xm::Cell cell;
+        Cell cell;
         switch (steps[i]) {
             case 'K': cell = {static_cast<uint8_t>(note("C4")), kKick, 0, 0, 0}; break;
             case 'k': cell = {static_cast<uint8_t>(note("C4")), kKick, volumeColumn(40), 0, 0}; break;
@@ -106,11 +106,11 @@ void PatternWriter::bass(int channel, int bar, int instrument, const char* root,
             case 'R': n = base; break;
             case 'O': n = base + 12; break;
             case 'F': n = base + 7; break;
-            case '-': n = xm::kKeyOff; break;
+            case '-': n = kKeyOff; break;
             case '.': continue;
             default: std::abort();
         }
-        xm::Cell cell{static_cast<uint8_t>(n), static_cast<uint8_t>(n == xm::kKeyOff ? 0 : instrument), 0, 0, 0};
+        Cell cell{static_cast<uint8_t>(n), static_cast<uint8_t>(n == kKeyOff ? 0 : instrument), 0, 0, 0};
         set(bar * kRowsPerBar + static_cast<int>(i) * kRowsPerSixteenth, channel, cell);
     }
 }
@@ -118,8 +118,8 @@ void PatternWriter::bass(int channel, int bar, int instrument, const char* root,
 void PatternWriter::pad(int channel, int bar, int majorInstrument, int minorInstrument, const Chord& chord) {
     const int instrument = chord.minor ? minorInstrument : majorInstrument;
     set(bar * kRowsPerBar, channel,
-        xm::Cell{static_cast<uint8_t>(note(chord.root)), static_cast<uint8_t>(instrument), 0, 0, 0});
-    set(bar * kRowsPerBar + kRowsPerBar - 2, channel, xm::Cell{xm::kKeyOff, 0, 0, 0, 0});
+        Cell{static_cast<uint8_t>(note(chord.root)), static_cast<uint8_t>(instrument), 0, 0, 0});
+    set(bar * kRowsPerBar + kRowsPerBar - 2, channel, Cell{kKeyOff, 0, 0, 0, 0});
 }
 
 void PatternWriter::arpeggio(int channel, int bar, int instrument, const Chord& chord, const std::string& shape,
@@ -131,9 +131,9 @@ void PatternWriter::arpeggio(int channel, int bar, int instrument, const Chord& 
         if (shape[i] == '.') continue;
         const int index = shape[i] - '0';
         if (index < 0 || index > 5) std::abort();
-        xm::Cell cell{static_cast<uint8_t>(root + tones[index]), static_cast<uint8_t>(instrument), 0, 0, 0};
+        Cell cell{static_cast<uint8_t>(root + tones[index]), static_cast<uint8_t>(instrument), 0, 0, 0};
         set(bar * kRowsPerBar + static_cast<int>(i) * kRowsPerSixteenth, channel, cell);
     }
 }
 
-}  // namespace compose
+}  // namespace genmusic

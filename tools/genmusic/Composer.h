@@ -10,7 +10,7 @@
 
 #include "XmWriter.h"
 
-namespace compose {
+namespace genmusic {
 
 constexpr int kRowsPerSixteenth = 2;
 constexpr int kRowsPerBar = 32;
@@ -30,7 +30,7 @@ public:
     PatternWriter(int bars, int channels);
 
     // Sets a cell (replacing what is there).
-    void set(int row, int channel, const xm::Cell& cell);
+    void set(int row, int channel, const Cell& cell);
 
     // A melody from `startBar`: space-separated items "NOTE:LENGTH" or "r:LENGTH"
     // (a rest, which releases the sounding note), LENGTH in sixteenths.
@@ -60,10 +60,10 @@ public:
     void arpeggio(int channel, int bar, int instrument, const Chord& chord, const std::string& shape,
                   int octaveShift);
 
-    xm::Pattern pattern;
+    Pattern pattern;
 
 private:
     int channels;
 };
 
-}  // namespace compose
+}  // namespace genmusic

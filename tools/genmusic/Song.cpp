@@ -5,16 +5,13 @@
 #include "Composer.h"
 #include "Synth.h"
 
-namespace song {
+namespace genmusic {
 namespace {
-
-using compose::Chord;
-using compose::PatternWriter;
 
 constexpr double kPi = 3.14159265358979323846;
 
 // Instruments, 1-based as pattern cells name them.
-enum Instrument { kKick = 1, kSnare, kClosedHat, kOpenHat, kBass, kPadMajor, kPadMinor, kLead, kPluck, kBell };
+enum InstrumentNumber { kKick = 1, kSnare, kClosedHat, kOpenHat, kBass, kPadMajor, kPadMinor, kLead, kPluck, kBell };
 
 // Channels.
 enum Channel { kDrums = 0, kBassLine, kHarmony, kMelody, kChannels };
@@ -23,46 +20,46 @@ enum Channel { kDrums = 0, kBassLine, kHarmony, kMelody, kChannels };
 // (261.63 Hz) for the lengths used here; finetune 2 (1/128 semitone each) mends it.
 constexpr int8_t kCycleFinetune = 2;
 
-xm::Envelope envelope(std::initializer_list<xm::EnvelopePoint> points, int sustain = -1) {
-    xm::Envelope e;
+Envelope envelope(std::initializer_list<EnvelopePoint> points, int sustain = -1) {
+    Envelope e;
     e.points = points;
     e.sustainPoint = sustain;
     return e;
 }
 
-std::vector<xm::Instrument> instruments() {
-    std::vector<xm::Instrument> list(10);
+std::vector<Instrument> instruments() {
+    std::vector<Instrument> list(10);
 
-    xm::Instrument& kick = list[kKick - 1];
+    Instrument& kick = list[kKick - 1];
     kick.name = "kick";
-    kick.sample = synth::kick(synth::playbackRate(0), 170.0, 160, 0.045, &kick.loopStart);
+    kick.sample = genmusic::kick(playbackRate(0), 170.0, 160, 0.045, &kick.loopStart);
     kick.loopLength = static_cast<int>(kick.sample.size()) - kick.loopStart;
     kick.volume = 64;
     kick.volumeEnvelope = envelope({{0, 64}, {3, 52}, {8, 22}, {13, 0}});
 
-    xm::Instrument& snare = list[kSnare - 1];
+    Instrument& snare = list[kSnare - 1];
     snare.name = "snare";
     snare.relativeNote = 7;
-    snare.sample = synth::noiseBurst(synth::playbackRate(7), 220, 300, 185.0, 0.55, 0x5eed0001u);
+    snare.sample = noiseBurst(playbackRate(7), 220, 300, 185.0, 0.55, 0x5eed0001u);
     snare.loopStart = 220;
     snare.loopLength = 300;
     snare.volume = 46;
     snare.panning = 140;
     snare.volumeEnvelope = envelope({{0, 64}, {2, 42}, {6, 18}, {11, 0}});
 
-    xm::Instrument& closedHat = list[kClosedHat - 1];
+    Instrument& closedHat = list[kClosedHat - 1];
     closedHat.name = "closed hat";
     closedHat.relativeNote = 24;
-    closedHat.sample = synth::noiseBurst(synth::playbackRate(24), 0, 256, 0.0, 1.0, 0x5eed0002u);
+    closedHat.sample = noiseBurst(playbackRate(24), 0, 256, 0.0, 1.0, 0x5eed0002u);
     closedHat.loopLength = 256;
     closedHat.volume = 26;
     closedHat.panning = 176;
     closedHat.volumeEnvelope = envelope({{0, 64}, {1, 26}, {3, 0}});
 
-    xm::Instrument& openHat = list[kOpenHat - 1];
+    Instrument& openHat = list[kOpenHat - 1];
     openHat.name = "open hat";
     openHat.relativeNote = 24;
-    openHat.sample = synth::noiseBurst(synth::playbackRate(24), 0, 384, 0.0, 0.9, 0x5eed0003u);
+    openHat.sample = noiseBurst(playbackRate(24), 0, 384, 0.0, 0.9, 0x5eed0003u);
     openHat.loopLength = 384;
     openHat.volume = 22;
     openHat.panning = 84;
@@ -71,11 +68,11 @@ std::vector<xm::Instrument> instruments() {
     // A sawtooth with its upper harmonics rolled off: warm, round bass.
     std::vector<double> saw;
     for (int h = 1; h <= 24; ++h) saw.push_back(std::exp(-h / 7.0) / h);
-    xm::Instrument& bass = list[kBass - 1];
+    Instrument& bass = list[kBass - 1];
     bass.name = "bass";
     bass.relativeNote = 12;
     bass.finetune = kCycleFinetune;
-    bass.sample = synth::singleCycle(64, saw, 118.0);
+    bass.sample = singleCycle(64, saw, 118.0);
     bass.loopLength = 64;
     bass.volume = 36;
     bass.volumeEnvelope = envelope({{0, 64}, {3, 46}, {10, 34}, {12, 0}}, 2);
@@ -83,29 +80,29 @@ std::vector<xm::Instrument> instruments() {
     // Pads: each tone a soft saw of five harmonics; tones in just ratios so that
     // the chord is one seamless loop (major 4:5:6:8, minor 10:12:15:20).
     const std::vector<double> soft = {1.0, 0.35, 0.16, 0.07, 0.04};
-    const xm::Envelope padEnvelope = envelope({{0, 0}, {8, 48}, {20, 40}, {24, 0}}, 2);
-    xm::Instrument& major = list[kPadMajor - 1];
+    const Envelope padEnvelope = envelope({{0, 0}, {8, 48}, {20, 40}, {24, 0}}, 2);
+    Instrument& major = list[kPadMajor - 1];
     major.name = "pad major";
     major.finetune = kCycleFinetune;
-    major.sample = synth::chordCycle(128, {4, 5, 6, 8}, soft, 118.0);
+    major.sample = chordCycle(128, {4, 5, 6, 8}, soft, 118.0);
     major.loopLength = 128;
     major.volume = 38;
     major.volumeEnvelope = padEnvelope;
     major.vibratoDepth = 2;
     major.vibratoRate = 9;
-    xm::Instrument& minor = list[kPadMinor - 1];
+    Instrument& minor = list[kPadMinor - 1];
     minor = major;
     minor.name = "pad minor";
-    minor.sample = synth::chordCycle(320, {10, 12, 15, 20}, soft, 118.0);
+    minor.sample = chordCycle(320, {10, 12, 15, 20}, soft, 118.0);
     minor.loopLength = 320;
 
     // Lead: a pulse of 25 % duty, vibrato fading in after the attack.
     std::vector<double> pulse;
     for (int h = 1; h <= 15; ++h) pulse.push_back(std::sin(kPi * h * 0.25) / h);
-    xm::Instrument& lead = list[kLead - 1];
+    Instrument& lead = list[kLead - 1];
     lead.name = "lead";
     lead.finetune = kCycleFinetune;
-    lead.sample = synth::singleCycle(32, pulse, 118.0);
+    lead.sample = singleCycle(32, pulse, 118.0);
     lead.loopLength = 32;
     lead.volume = 42;
     lead.panning = 104;
@@ -117,21 +114,21 @@ std::vector<xm::Instrument> instruments() {
     // Pluck: a square, short.
     std::vector<double> square;
     for (int h = 1; h <= 15; ++h) square.push_back(h % 2 ? 1.0 / h : 0.0);
-    xm::Instrument& pluck = list[kPluck - 1];
+    Instrument& pluck = list[kPluck - 1];
     pluck.name = "pluck";
     pluck.finetune = kCycleFinetune;
-    pluck.sample = synth::singleCycle(32, square, 118.0);
+    pluck.sample = singleCycle(32, square, 118.0);
     pluck.loopLength = 32;
     pluck.volume = 28;
     pluck.panning = 160;
     pluck.volumeEnvelope = envelope({{0, 64}, {2, 40}, {8, 14}, {16, 0}});
 
     // Bell: fundamental with a strong fourth harmonic, ringing out.
-    xm::Instrument& bell = list[kBell - 1];
+    Instrument& bell = list[kBell - 1];
     bell.name = "bell";
     bell.relativeNote = 12;
     bell.finetune = kCycleFinetune;
-    bell.sample = synth::singleCycle(64, {1.0, 0.0, 0.3, 0.55, 0.0, 0.15}, 118.0);
+    bell.sample = singleCycle(64, {1.0, 0.0, 0.3, 0.55, 0.0, 0.15}, 118.0);
     bell.loopLength = 64;
     bell.volume = 32;
     bell.panning = 112;
@@ -168,7 +165,7 @@ void melodyBars(PatternWriter& p, int instrument, const char* const (&bars)[4], 
 }
 
 // 0: the opening, which also follows the turnaround when the song repeats.
-xm::Pattern opening() {
+Pattern opening() {
     PatternWriter p(4, kChannels);
     for (int bar = 0; bar < 3; ++bar) p.drums(kDrums, bar, kFourOnTheFloor);
     p.drums(kDrums, 3, "K.h.K.h.K.h.S.SS", true);
@@ -181,7 +178,7 @@ xm::Pattern opening() {
 }
 
 // 1 and 2: the verse, its tune and an answer that climbs into the chorus.
-xm::Pattern verse(bool answer) {
+Pattern verse(bool answer) {
     PatternWriter p(4, kChannels);
     p.drums(kDrums, 0, kBackbeat);
     p.drums(kDrums, 1, kBackbeatPush);
@@ -199,7 +196,7 @@ xm::Pattern verse(bool answer) {
 
 // 3 and 5: the chorus, first over pads, then over plucked arpeggios with a
 // higher tune.
-xm::Pattern chorus(bool second) {
+Pattern chorus(bool second) {
     PatternWriter p(4, kChannels);
     for (int bar = 0; bar < 3; ++bar) p.drums(kDrums, bar, bar == 1 ? kBackbeatPush : kChorusBeat);
     p.drums(kDrums, 3, second ? "K.h.S.h.K.hKS.SS" : "K.h.S.hoK.h.S.ho", second);
@@ -218,7 +215,7 @@ xm::Pattern chorus(bool second) {
 }
 
 // 4: the breakdown: no kick, bells, a slow tune, a snare roll into the chorus.
-xm::Pattern breakdown() {
+Pattern breakdown() {
     PatternWriter p(4, kChannels);
     for (int bar = 0; bar < 3; ++bar) p.drums(kDrums, bar, "..h...h...h...h.");
     p.drums(kDrums, 3, "S.S.S.S.SSSSSSSS", true);
@@ -231,7 +228,7 @@ xm::Pattern breakdown() {
 
 // 6: the turnaround: the verse's chords, the tune an octave up, a fill that
 // lands on the opening's first beat.
-xm::Pattern turnaround() {
+Pattern turnaround() {
     PatternWriter p(4, kChannels);
     p.drums(kDrums, 0, kBackbeat);
     p.drums(kDrums, 1, kBackbeatPush);
@@ -246,17 +243,17 @@ xm::Pattern turnaround() {
 }
 
 // 7 and 8: spare patterns outside the order list, empty.
-xm::Pattern spare() {
-    xm::Pattern p;
+Pattern spare() {
+    Pattern p;
     p.rows = 64;
-    p.cells.assign(static_cast<size_t>(p.rows * kChannels), xm::Cell{});
+    p.cells.assign(static_cast<size_t>(p.rows * kChannels), Cell{});
     return p;
 }
 
 }  // namespace
 
-xm::Module build() {
-    xm::Module m;
+Module buildSong() {
+    Module m;
     m.name = "Chrome Tide";
     m.trackerName = "genmusic";
     m.channels = kChannels;
@@ -271,4 +268,4 @@ xm::Module build() {
     return m;
 }
 
-}  // namespace song
+}  // namespace genmusic

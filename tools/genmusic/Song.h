@@ -3,10 +3,10 @@
 
 #include "XmWriter.h"
 
-namespace song {
+namespace genmusic {
 
 // The module: XM 1.04, 4 channels, 9 patterns (7 in the order list of 7
 // entries, restart 0), 10 instruments, linear frequencies, speed 3, tempo 125.
-xm::Module build();
+Module buildSong();
 
-}  // namespace song
+}  // namespace genmusic

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace synth {
+namespace genmusic {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -109,4 +109,4 @@ std::vector<int8_t> noiseBurst(double rate, int attackSamples, int loopSamples, 
     return quantise(wave, 118.0);
 }
 
-}  // namespace synth
+}  // namespace genmusic

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace synth {
+namespace genmusic {
 
 // Sample rate at which a note of C-4 plays a sample with relative note `relativeNote`.
 double playbackRate(int relativeNote);
@@ -31,4 +31,4 @@ std::vector<int8_t> kick(double rate, double startHz, int endCycleLength, double
 std::vector<int8_t> noiseBurst(double rate, int attackSamples, int loopSamples, double toneHz,
                                double brightness, uint32_t seed);
 
-}  // namespace synth
+}  // namespace genmusic

@@ -1,6 +1,6 @@
 #include "XmWriter.h"
 
-namespace xm {
+namespace genmusic {
 namespace {
 
 class Bytes {
@@ -133,7 +133,7 @@ void writeInstrument(Bytes& out, const Instrument& in) {
 
 }  // namespace
 
-std::vector<uint8_t> write(const Module& module) {
+std::vector<uint8_t> writeXm(const Module& module) {
     Bytes out;
     out.text("Extended Module: ", 17);
     out.text(module.name, 20);
@@ -155,4 +155,4 @@ std::vector<uint8_t> write(const Module& module) {
     return out.data;
 }
 
-}  // namespace xm
+}  // namespace genmusic

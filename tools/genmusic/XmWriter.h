@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace xm {
+namespace genmusic {
 
 // Note numbers of a cell: 1 is C-0, 49 is C-4 (which plays a sample with relative
 // note 0 and finetune 0 at 8363 Hz), 97 releases the note (key off).
@@ -69,6 +69,6 @@ struct Module {
 
 // The file bytes. A pattern with no notes at all is written with no data, as the
 // format allows for empty patterns.
-std::vector<uint8_t> write(const Module& module);
+std::vector<uint8_t> writeXm(const Module& module);
 
-}  // namespace xm
+}  // namespace genmusic

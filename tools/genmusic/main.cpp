@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     if (argv[1][0] == '-' && argv[1][1] != '\0')
         return tools::usageError(kTool, std::string("unknown option ") + argv[1]);
     tools::installStopHandler();
-    const std::vector<uint8_t> bytes = xm::write(song::build());
+    const std::vector<uint8_t> bytes = genmusic::writeXm(genmusic::buildSong());
     std::string error;
     if (!tools::writeFile(argv[1], bytes.data(), bytes.size(), error))
         return tools::failOrStop(kTool, argv[1], error);

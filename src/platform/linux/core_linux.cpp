@@ -7,8 +7,8 @@
 #include <ctime>
 #include <string>
 
-#include "linux/gtk_session.h"
-#include "linux/quit_signal.h"
+#include "linux/gtk_session_linux.h"
+#include "linux/quit_signal_linux.h"
 #include "shared/process_calls.h"
 #include "win32.h"
 

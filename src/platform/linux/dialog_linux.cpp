@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "linux/gtk_session.h"
-#include "linux/quit_signal.h"
+#include "linux/gtk_session_linux.h"
+#include "linux/quit_signal_linux.h"
 #include "shared/dialog_backend.h"
 #include "shared/dialog_layout.h"
 

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "linux/display_loss.h"
-#include "linux/quit_signal.h"
-#include "linux/backend_linux.h"
+#include "linux/display_loss_linux.h"
+#include "linux/quit_signal_linux.h"
+#include "linux/window_linux.h"
 
-namespace sdlBackend {
+namespace windowLinux {
 namespace {
 
 // Drivers that show nothing on any screen: asking for them is not a display.
@@ -78,7 +78,7 @@ DisplayState& display() {
 }
 
 // A mode matches a request when size and colour class agree: X servers run
-// 24-bit visuals with 32 bits per pixel, which the original calls 32-bit colour.
+// 24-bit visuals with 32 bits per pixel, which Win32 calls 32-bit colour.
 bool bitsMatch(Uint32 format, DWORD requested) {
     const int bits = SDL_BITSPERPIXEL(format);
     if (requested == 0) return true;
@@ -257,9 +257,9 @@ bool enterChangedMode(SDL_Window* window) {
     return true;
 }
 
-}  // namespace sdlBackend
+}  // namespace windowLinux
 
-using namespace sdlBackend;
+using namespace windowLinux;
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     DisplayState& d = display();

@@ -1,9 +1,9 @@
 // Linux backend: the message pump. SDL's events become window messages in the
 // shared queue each time PeekMessageA looks at it.
-#include "linux/quit_signal.h"
-#include "linux/backend_linux.h"
+#include "linux/quit_signal_linux.h"
+#include "linux/window_linux.h"
 
-using namespace sdlBackend;
+using namespace windowLinux;
 
 namespace {
 

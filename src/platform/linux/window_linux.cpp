@@ -12,10 +12,10 @@
 #include <cstring>
 #include <map>
 
-#include "linux/backend_linux.h"
+#include "linux/window_linux.h"
 #include "shared/window_calls.h"
 
-using namespace sdlBackend;
+using namespace windowLinux;
 
 namespace {
 
@@ -181,7 +181,7 @@ PIXELFORMATDESCRIPTOR descriptorOf(const PixelFormat& format) {
     d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (a.doubleBuffer ? PFD_DOUBLEBUFFER : 0u) |
                 format.genericFlags;
     d.iPixelType = PFD_TYPE_RGBA;
-    // Colour bits without alpha, as the original counts them.
+    // Colour bits without alpha, as Win32 counts them.
     d.cColorBits = static_cast<BYTE>(a.red + a.green + a.blue);
     d.cRedBits = static_cast<BYTE>(a.red);
     d.cRedShift = static_cast<BYTE>(a.green + a.blue);

@@ -49,7 +49,7 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
 
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
     if (!frequency) return FALSE;
-    // A failing call still writes 0, as the original does on systems without a counter.
+    // A failing call still writes 0, as Win32 does on systems without a counter.
     frequency->QuadPart = state().frequencySucceeds ? state().frequency : 0;
     return state().frequencySucceeds ? TRUE : FALSE;
 }

@@ -23,7 +23,7 @@ std::string galliumDriver() {
     return name ? name : "llvmpipe";
 }
 
-class LinuxWindow : public ::testing::Test {
+class WindowLinux : public ::testing::Test {
 protected:
     void SetUp() override {
         WNDCLASSA c{};
@@ -75,7 +75,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LinuxWindow, PixelFormatFlagsTellTheRendererHonestly) {
+TEST_F(WindowLinux, PixelFormatFlagsTellTheRendererHonestly) {
     const PIXELFORMATDESCRIPTOR described = chooseFor(request(32, 16, 0));
     const DWORD generic = described.dwFlags & (PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED);
     if (galliumDriver() == "llvmpipe") {
@@ -90,7 +90,7 @@ TEST_F(LinuxWindow, PixelFormatFlagsTellTheRendererHonestly) {
     EXPECT_EQ(described.nSize, sizeof(PIXELFORMATDESCRIPTOR));
 }
 
-TEST_F(LinuxWindow, ChosenFormatGivesACurrentLegacyContextOnAShownWindow) {
+TEST_F(WindowLinux, ChosenFormatGivesACurrentLegacyContextOnAShownWindow) {
     const PIXELFORMATDESCRIPTOR wanted = request(32, 16, 8);
     const PIXELFORMATDESCRIPTOR described = chooseFor(wanted);
     EXPECT_GE(described.cStencilBits, 8);
@@ -122,7 +122,7 @@ TEST_F(LinuxWindow, ChosenFormatGivesACurrentLegacyContextOnAShownWindow) {
 }
 
 // window_linux.sh runs this on an 800 x 600 x 24 screen, the only mode Xvfb has.
-TEST_F(LinuxWindow, DisplayModesMustExistExactly) {
+TEST_F(WindowLinux, DisplayModesMustExistExactly) {
     const struct {
         DWORD width, height, bits;
         LONG result;
@@ -149,7 +149,7 @@ TEST_F(LinuxWindow, DisplayModesMustExistExactly) {
     EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
 }
 
-TEST_F(LinuxWindow, QuitSignalBecomesACloseRequestForEveryWindow) {
+TEST_F(WindowLinux, QuitSignalBecomesACloseRequestForEveryWindow) {
     window = CreateWindowExA(0, "backend probe", "backend probe", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr,
                              nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);

@@ -11,6 +11,6 @@ e2e_start_x 800x600
 e2e_log_sdl_of "$binary"
 
 GALLIUM_DRIVER=llvmpipe "$binary" || e2e_fail "with llvmpipe"
-GALLIUM_DRIVER=softpipe "$binary" --gtest_filter='LinuxWindow.PixelFormat*:LinuxWindow.Chosen*' \
+GALLIUM_DRIVER=softpipe "$binary" --gtest_filter='WindowLinux.PixelFormat*:WindowLinux.Chosen*' \
     || e2e_fail "with softpipe"
 e2e_pass

@@ -191,3 +191,32 @@ TEST_F(PlatformWindow, PixelFormatIsSetOnceAndNeededForAContext) {
     EXPECT_FALSE(SetPixelFormat(dc, 2, &pfd));
     EXPECT_NE(wglCreateContext(dc), nullptr);
 }
+
+// The predefined icons that a window class takes (GLWindow asks for IDI_WINLOGO)
+// are answered with no module; with a module, or for any other name, the call
+// fails as Win32's does for a module without that icon.
+TEST_F(PlatformWindow, PredefinedIconsAnswerOnlyWithoutAModule) {
+    const HINSTANCE module = GetModuleHandleA(nullptr);
+    ASSERT_NE(module, nullptr);
+    struct Case {
+        HINSTANCE instance;
+        LPCSTR name;
+        bool answers;
+    };
+    const Case cases[] = {
+        {nullptr, IDI_WINLOGO, true},
+        {nullptr, IDI_APPLICATION, true},
+        {nullptr, MAKEINTRESOURCE(1), false},  // the program's icon group is no predefined icon
+        {module, IDI_WINLOGO, false},
+        {module, MAKEINTRESOURCE(1), false},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        const HICON icon = LoadIconA(c.instance, c.name);
+        const ULONG_PTR id = reinterpret_cast<ULONG_PTR>(c.name);
+        EXPECT_EQ(icon != nullptr, c.answers) << id << (c.instance ? " of the module" : "");
+        if (!c.answers) {
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND)) << id;
+        }
+    }
+}

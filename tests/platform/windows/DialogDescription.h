@@ -1,6 +1,6 @@
 // A dialog template in plain types, so that the two forms of dialog 101 can meet
-// in one test: the platform layer's DialogTemplate (LayerDialogTable.cpp, built
-// against the layer's own headers) and the template windres compiled into the
+// in one test: api/'s DialogTemplate (ApiDialogTable.cpp, built against
+// src/platform/api's own headers) and the template windres compiled into the
 // executable (read with the real <windows.h>). Neither header may see the other.
 #pragma once
 
@@ -27,7 +27,7 @@ struct DialogDescription {
     std::vector<ControlDescription> controls;
 };
 
-// Dialog 101 as the Linux build's layer gets it (generated from app/resources.rc).
-DialogDescription layerOptionsDialog();
+// Dialog 101 as the backends over api/ embed it (generated from app/resources.rc).
+DialogDescription apiOptionsDialog();
 
 }  // namespace windowsTest

@@ -1,6 +1,6 @@
 // One description of dialog 101, two builds: the template windres compiled from
 // app/resources.rc into this executable (found through the real FindResourceA,
-// as DialogBoxParamA finds it) equals the Linux build's table, generated from
+// as DialogBoxParamA finds it) equals the table of the backends over api/, made from
 // the same script by cmake/EmbedResources.cmake. Every field: the dialog's style,
 // rectangle, caption and font; each control's style (and so its kind, tab stop
 // and group start), rectangle, identifier, class and text, in template order.
@@ -126,10 +126,10 @@ std::string kindOf(const std::string& windowClass) {
     return ::testing::AssertionSuccess();
 }
 
-TEST(WindowsDialogTemplate, WindresTemplateEqualsTheLinuxLayersTable) {
+TEST(WindowsDialogTemplate, WindresTemplateEqualsTheApiTable) {
     DialogDescription compiled;
     ASSERT_TRUE(readCompiledDialog(101, &compiled));
-    const DialogDescription layer = windowsTest::layerOptionsDialog();
+    const DialogDescription layer = windowsTest::apiOptionsDialog();
 
     EXPECT_EQ(compiled.style, layer.style);
     EXPECT_EQ(compiled.style, DWORD(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT));

@@ -185,9 +185,11 @@ TEST_F(ProgramFile, ManifestAsksForNoElevationAndDeclaresDpiAwarenessAndSystems)
     for (const char* line : expected) EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
-// The class GLWindow registers, as Windows keeps it: its icon is the program's
-// icon group 1, not the system's generic one.
-TEST(ProgramWindowClass, RegisteredClassCarriesTheProgramsIcon) {
+// The class GLWindow registers, as Windows keeps it: its icon is the system's
+// predefined IDI_WINLOGO, not the program's icon group 1, which the exe keeps for
+// Explorer.
+TEST(ProgramWindowClass, RegisteredClassCarriesThePredefinedApplicationIcon) {
+    constexpr int kProgramIconGroup = 1;  // app/program.rc
     GLServer server;
     GLWindow window(&server);
     window.setupWindowClass();
@@ -197,10 +199,12 @@ TEST(ProgramWindowClass, RegisteredClassCarriesTheProgramsIcon) {
     ASSERT_TRUE(GetClassInfoA(instance, window.windowClass.lpszClassName, &registered));
     UnregisterClassA(window.windowClass.lpszClassName, instance);
 
-    const HICON programIcon = LoadIconA(instance, MAKEINTRESOURCEA(GLWindow::kProgramIconId));
+    const HICON programIcon = LoadIconA(instance, MAKEINTRESOURCEA(kProgramIconGroup));
     ASSERT_NE(programIcon, nullptr) << "this program has no icon group 1, error " << GetLastError();
-    EXPECT_EQ(registered.hIcon, programIcon);
-    EXPECT_NE(registered.hIcon, LoadIconA(nullptr, IDI_WINLOGO));
+    const HICON predefined = LoadIconA(nullptr, IDI_WINLOGO);
+    ASSERT_NE(predefined, nullptr) << "error " << GetLastError();
+    EXPECT_EQ(registered.hIcon, predefined);
+    EXPECT_NE(registered.hIcon, programIcon);
     EXPECT_NE(registered.hCursor, nullptr);
 }
 

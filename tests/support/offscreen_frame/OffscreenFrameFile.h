@@ -11,6 +11,6 @@
 
 inline void writeFrame(const offscreen::Context& gl, const std::string& path) {
     std::string error;
-    EXPECT_TRUE(writePngFrame(path, gl.width(), gl.height(), gl.pixels(), &error))
+    EXPECT_TRUE(capture::writePngFrame(path, gl.width(), gl.height(), gl.pixels(), &error))
         << path << ": " << error;
 }

@@ -52,25 +52,25 @@ const std::vector<uint8_t>& realModule() {
 namespace soundTest {
 
 std::vector<uint8_t> tinyModule(const char* name) {
-    xm::Module m;
+    genmusic::Module m;
     m.name = name;
     m.trackerName = "sound tests";
     m.channels = 2;
     m.speed = 3;
     m.tempo = 125;
-    xm::Pattern pattern;
+    genmusic::Pattern pattern;
     pattern.rows = 16;
     pattern.cells.resize(32);
-    pattern.cells[0] = xm::Cell{49, 1, 0, 0, 0};   // C-4
-    pattern.cells[16] = xm::Cell{56, 1, 0, 0, 0};  // G-4 on row 8
+    pattern.cells[0] = genmusic::Cell{49, 1, 0, 0, 0};   // C-4
+    pattern.cells[16] = genmusic::Cell{56, 1, 0, 0, 0};  // G-4 on row 8
     m.patterns = {pattern};
     m.orders = {0};
-    xm::Instrument square;
+    genmusic::Instrument square;
     square.name = "square";
     for (int i = 0; i < 32; ++i) square.sample.push_back(i < 16 ? 60 : -60);
     square.loopLength = 32;
     m.instruments = {square};
-    return xm::write(m);
+    return genmusic::writeXm(m);
 }
 
 }  // namespace soundTest

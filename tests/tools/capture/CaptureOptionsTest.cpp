@@ -6,6 +6,7 @@
 
 #include "CaptureOptions.h"
 
+namespace capture {
 namespace {
 
 TEST(CaptureOptions, ValuesAreTakenAndTheRestKeepTheirDefaults) {
@@ -130,3 +131,5 @@ TEST(CaptureOptions, VideoRefusalsNameTheArgument) {
 }
 
 }  // namespace
+
+}  // namespace capture

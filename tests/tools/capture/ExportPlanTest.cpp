@@ -10,6 +10,7 @@
 #include "CaptureOptions.h"
 #include "ExportPlan.h"
 
+namespace capture {
 namespace {
 
 CaptureOptions videoOptions(const std::vector<std::string>& args) {
@@ -134,3 +135,5 @@ TEST(ExportPlan, OneJobKeepsTheEncodersOwnChoices) {
 }
 
 }  // namespace
+
+}  // namespace capture

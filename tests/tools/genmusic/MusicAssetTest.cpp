@@ -20,7 +20,7 @@ unsigned u16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1
 TEST(MusicAsset, TheGeneratorWritesTheCommittedModule) {
     const std::vector<uint8_t>& committed = committedModule();
     ASSERT_FALSE(committed.empty()) << INTRO_MODULE_PATH;
-    EXPECT_TRUE(xm::write(song::build()) == committed)
+    EXPECT_TRUE(genmusic::writeXm(genmusic::buildSong()) == committed)
         << "assets/music is out of date: cmake --build <dir> --target music_asset";
 }
 

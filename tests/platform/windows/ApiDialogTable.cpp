@@ -1,12 +1,12 @@
-// Dialog 101 of the Linux build, as plain data. Compiled against the platform
-// layer's own headers (not <windows.h>): its style bits are the layer's
-// constants, which the test holds against the real ones.
+// Dialog 101 as the backends over src/platform/api embed it, as plain data.
+// Compiled against api/'s own headers (not <windows.h>): its style bits are
+// api/'s constants, which the test holds against the real ones.
 #include <cctype>
 
 #include "DialogDescription.h"
 #include "win32.h"
 
-extern const ResourceBlob layerOptionsDialogBlob;
+extern const ResourceBlob apiOptionsDialogBlob;
 
 namespace windowsTest {
 
@@ -18,8 +18,8 @@ std::string capitals(const char* text) {
 }
 }  // namespace
 
-DialogDescription layerOptionsDialog() {
-    const DialogTemplate& dialog = *static_cast<const DialogTemplate*>(layerOptionsDialogBlob.data);
+DialogDescription apiOptionsDialog() {
+    const DialogTemplate& dialog = *static_cast<const DialogTemplate*>(apiOptionsDialogBlob.data);
     DialogDescription description{dialog.style, dialog.x, dialog.y, dialog.cx, dialog.cy,
                                   dialog.caption, dialog.pointSize, dialog.typeface, {}};
     for (WORD i = 0; i < dialog.itemCount; ++i) {

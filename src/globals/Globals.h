@@ -1,5 +1,5 @@
-// Process-wide variables of the driver, read by the scene while it draws.
-// All start as zero or none.
+// Process-wide variables of a run: the driver (app/) and the capture tool write
+// them, the scene reads them while it draws. All start as zero or none.
 #pragma once
 
 class Server;

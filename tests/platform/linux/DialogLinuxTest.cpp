@@ -1,5 +1,5 @@
 // The Linux backend's dialogs on a display (run under Xvfb by
-// dialog_gtk_backend.sh; skipped without a display): layout, start
+// dialog_linux.sh; skipped without a display): layout, start
 // state, keyboard and mouse, shown with the options template.
 //
 // Keys are GDK key events handed to GTK's event dispatch, so the checks do not
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/gtk_session.h"
+#include "linux/gtk_session_linux.h"
 #include "win32.h"
 
 extern const ResourceBlob optionsDialogTemplate;
@@ -184,10 +184,10 @@ Box allocationOf(GtkWidget* widget) {
 }
 
 // Without a display the cases skip, unless the runner says it gave them one
-// (TEST_DISPLAY_PROVIDED=1, as dialog_gtk_backend.sh does): then a display
+// (TEST_DISPLAY_PROVIDED=1, as dialog_linux.sh does): then a display
 // GTK cannot open is a broken set-up, and every case fails on it instead of
 // passing with nothing run.
-class DialogGtk : public ::testing::Test {
+class DialogLinux : public ::testing::Test {
 protected:
     void SetUp() override {
         if (gtkSessionReady()) return;
@@ -199,7 +199,7 @@ protected:
     }
 };
 
-TEST_F(DialogGtk, ShowsTheTemplateWholeWithEveryChoiceCleared) {
+TEST_F(DialogLinux, ShowsTheTemplateWholeWithEveryChoiceCleared) {
     Showing s;
     s.whenShown = [&](GtkWindow* window) {
         EXPECT_FALSE(gtk_window_get_resizable(window));
@@ -271,7 +271,7 @@ TEST_F(DialogGtk, ShowsTheTemplateWholeWithEveryChoiceCleared) {
     EXPECT_EQ(s.checkedAtEnd, std::vector<bool>(optionsTemplate().itemCount, false));
 }
 
-TEST_F(DialogGtk, TabGoesFromGroupToGroupInTemplateOrder) {
+TEST_F(DialogLinux, TabGoesFromGroupToGroupInTemplateOrder) {
     Showing s;
     std::vector<int> forward, backward;
     s.whenShown = [&](GtkWindow* window) {
@@ -295,7 +295,7 @@ TEST_F(DialogGtk, TabGoesFromGroupToGroupInTemplateOrder) {
     EXPECT_EQ(s.result, 8);
 }
 
-TEST_F(DialogGtk, ArrowsChooseWithinAGroupAndSpaceTicks) {
+TEST_F(DialogLinux, ArrowsChooseWithinAGroupAndSpaceTicks) {
     Showing s;
     std::vector<int> focus;
     s.whenShown = [&](GtkWindow* window) {
@@ -323,7 +323,7 @@ TEST_F(DialogGtk, ArrowsChooseWithinAGroupAndSpaceTicks) {
     EXPECT_EQ(s.checkedAtEnd, expected);
 }
 
-TEST_F(DialogGtk, EnterOnCancelCancelsAndTheWindowManagersCloseIsIgnored) {
+TEST_F(DialogLinux, EnterOnCancelCancelsAndTheWindowManagersCloseIsIgnored) {
     Showing s;
     bool stillThere = false;
     s.whenShown = [&](GtkWindow* window) {
@@ -342,7 +342,7 @@ TEST_F(DialogGtk, EnterOnCancelCancelsAndTheWindowManagersCloseIsIgnored) {
     EXPECT_EQ(s.result, 8);
 }
 
-TEST_F(DialogGtk, ClicksSelectOneRadioButtonPerGroup) {
+TEST_F(DialogLinux, ClicksSelectOneRadioButtonPerGroup) {
     Showing s;
     s.whenShown = [&](GtkWindow* window) {
         gtk_button_clicked(GTK_BUTTON(control(window, kStencil8)));
@@ -359,7 +359,7 @@ TEST_F(DialogGtk, ClicksSelectOneRadioButtonPerGroup) {
     EXPECT_EQ(s.checkedAtEnd, expected);
 }
 
-TEST_F(DialogGtk, ShownAgainEverythingStartsCleared) {
+TEST_F(DialogLinux, ShownAgainEverythingStartsCleared) {
     Showing first;
     first.whenShown = [&](GtkWindow* window) {
         gtk_button_clicked(GTK_BUTTON(control(window, kRes800)));

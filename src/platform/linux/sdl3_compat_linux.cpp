@@ -7,9 +7,9 @@
 #include <X11/Xatom.h>
 #endif
 
-#include "linux/backend_linux.h"
+#include "linux/window_linux.h"
 
-namespace sdlBackend {
+namespace windowLinux {
 
 bool sdlIsCompatLayer() {
     // sdl2-compat reports SDL 2.32.50 and later; SDL 2's own releases stay below 50.
@@ -77,4 +77,4 @@ void placeFrameAt(SDL_Window* window, int x, int y) {
     SDL_SetWindowPosition(window, x + left, y + top);
 }
 
-}  // namespace sdlBackend
+}  // namespace windowLinux

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The GTK dialog backend's own tests (tests/platform/linux/DialogGtkTest.cpp) on a display
+# The GTK dialog backend's own tests (tests/platform/linux/DialogLinuxTest.cpp) on a display
 # of their own. $1 is that test program, not the intro.
 . "$(dirname "$0")/../../e2e/lib.sh"
 e2e_init "$@"

@@ -1,4 +1,4 @@
-#include "linux/quit_signal.h"
+#include "linux/quit_signal_linux.h"
 
 #include <atomic>
 #include <csignal>

@@ -9,7 +9,7 @@
 
 #include "shared/window_shared.h"
 
-namespace sdlBackend {
+namespace windowLinux {
 
 // The framebuffer wishes or properties of a pixel format, in SDL's terms.
 struct GlAttributes {
@@ -57,10 +57,10 @@ inline SdlWindow* sdlWindowOf(windowShared::Window* window) {
 // display; SDL's offscreen and dummy drivers never count as one.
 bool videoReady();
 
-// Sets the title so that window managers and X tools read it (x11_title.cpp).
+// Sets the title so that window managers and X tools read it (window_title_linux.cpp).
 void setWindowTitle(SDL_Window* window, const std::string& title);
 
-// ---- SDL 3's compatibility layer (sdl3_compat.cpp)
+// ---- SDL 3's compatibility layer (sdl3_compat_linux.cpp)
 
 // True when SDL 2 is SDL 3's compatibility layer (sdl2-compat).
 bool sdlIsCompatLayer();
@@ -94,4 +94,4 @@ void forgetScreenWindow(SDL_Window* window);
 // window); false when no mode is changed.
 bool enterChangedMode(SDL_Window* window);
 
-}  // namespace sdlBackend
+}  // namespace windowLinux

@@ -1,6 +1,6 @@
-#include "linux/gtk_session.h"
+#include "linux/gtk_session_linux.h"
 
-#include "linux/display_loss.h"
+#include "linux/display_loss_linux.h"
 
 #include <gtk/gtk.h>
 

@@ -7,9 +7,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include "linux/backend_linux.h"
+#include "linux/window_linux.h"
 
-namespace sdlBackend {
+namespace windowLinux {
 
 void setWindowTitle(SDL_Window* window, const std::string& title) {
     SDL_SetWindowTitle(window, title.c_str());
@@ -25,4 +25,4 @@ void setWindowTitle(SDL_Window* window, const std::string& title) {
 #endif
 }
 
-}  // namespace sdlBackend
+}  // namespace windowLinux

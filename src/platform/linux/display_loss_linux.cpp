@@ -1,4 +1,4 @@
-#include "linux/display_loss.h"
+#include "linux/display_loss_linux.h"
 
 #include <X11/Xlib.h>
 

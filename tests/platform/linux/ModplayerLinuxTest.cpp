@@ -37,12 +37,12 @@ constexpr long kLoopFrames = 7L * 128 * 3 * 882;
 
 void useDriver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
 
-class RealPlayer : public testing::Test {
+class ModplayerLinux : public testing::Test {
 protected:
     void SetUp() override { setSound(kModuleId, soundTest::realModule()); }
 };
 
-TEST_F(RealPlayer, TruncatedAndCorruptModulesFailToLoad) {
+TEST_F(ModplayerLinux, TruncatedAndCorruptModulesFailToLoad) {
     useDriver("dummy");
     const std::vector<uint8_t>& module = soundTest::realModule();
     std::vector<std::vector<uint8_t>> broken;
@@ -186,7 +186,7 @@ std::vector<int16_t> record(long frames) {
     return pcm;
 }
 
-TEST_F(RealPlayer, TheRecordedModuleIsMusicAtASaneLevelAndLoops) {
+TEST_F(ModplayerLinux, TheRecordedModuleIsMusicAtASaneLevelAndLoops) {
     const long frames = kLoopFrames + 4L * kRate;
     const std::vector<int16_t> pcm = record(frames);
     ASSERT_EQ(pcm.size(), static_cast<size_t>(frames) * kChannels) << "the disk driver did not record enough";
@@ -237,7 +237,7 @@ TEST_F(RealPlayer, TheRecordedModuleIsMusicAtASaneLevelAndLoops) {
     EXPECT_GT(std::sqrt(sumSquares / (kRate / 2)) / 32768.0, 0.02);
 }
 
-TEST_F(RealPlayer, AStartRewindsToTheFirstOrder) {
+TEST_F(ModplayerLinux, AStartRewindsToTheFirstOrder) {
     PcmPipe pipe;
     ASSERT_TRUE(pipe.ready());
     Soundminifmod sound;
