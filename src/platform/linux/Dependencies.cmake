@@ -8,7 +8,7 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 pkg_check_modules(XMP REQUIRED IMPORTED_TARGET libxmp)
-# Xlib, for the one thing SDL does not do right on X11 (x11_title.cpp).
+# Xlib, for the one thing SDL does not do right on X11 (window_title_linux.cpp).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # OpenGL headers without a library: portable drawing code compiles against these,
