@@ -230,11 +230,12 @@ cat <<'METHOD'
 - **Video export** (`bench/video/VideoBench.cpp`): the capture tool's own pieces.
   *Render* draws N frames of the scene (the driver's `drawFrame`, read back) and
   copies the pixels aside; *encode* hands the N frames last rendered, with their
-  sound from libxmp, to the tool's `VideoEncoder` (RGBA to YUV 4:2:0, H.264 with
-  x264's medium preset at CRF 18, AAC at 256 kbit/s, MP4 with its index moved to
-  the front) writing a temporary file, setting up and draining the encoder
-  included; *both* renders and encodes frame by frame as the tool does (x264's
-  threads work while the next frame is drawn). The three take turns, 5 runs each
+  sound, to the tool's own encoders and muxer (`PictureEncoder`: RGBA to YUV
+  4:2:0, H.264 with x264's medium preset at CRF 18; `SoundTrack`: AAC at 256
+  kbit/s on its thread; `MediaFile`: MP4 with its index moved to the front)
+  writing a temporary file, setting up and draining the encoder included;
+  *both* renders and encodes through the tool's `FramePipeline`, as its
+  one-process export does (the encoder works on a frame while the next is drawn). The three take turns, 5 runs each
   (N = 600 frames, so that setting up and draining the encoder is a small part);
   medians. Encoder threads: one per processor, as the tool's default.
 - **Whole video export** (`bench/video/tool_vs_ffmpeg.sh`): the capture tool

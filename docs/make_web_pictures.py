@@ -27,7 +27,8 @@ def save(page, name):
         os.replace(target + '.tmp.png', target)
 
 
-with webpage.Page(dist, 'pace=timeout&step=%r&pauseAt=720' % webpage.STEP_MS, size=(760, 560)) as page:
+# The capture tool's time step, so that frame 720 is 12 s of scene time.
+with webpage.Page(dist, 'capturestep=1&pauseAt=720', size=(760, 560)) as page:
     page.wait_for_dialog()
     save(page, 'web_dialog.png')
     page.click_item(0)

@@ -6,10 +6,14 @@
 // Each repetition, in an order that turns with it:
 //   render  N frames of the scene (OffscreenScene's drawFrame, read back after
 //           each), the pixels copied aside as the tool hands them on;
-//   encode  the N frames rendered last, with their sound, through VideoEncoder
-//           (RGBA to YUV 4:2:0, H.264 at the tool's defaults, AAC, MP4 muxing with
-//           the index moved to the front) into a temporary file that is removed;
-//   export  N new frames rendered and encoded frame by frame, as the tool does.
+//   encode  the N frames rendered last, with their sound, through the tool's own
+//           parts (PictureEncoder: RGBA to YUV 4:2:0, H.264 at the tool's
+//           defaults; SoundTrack: AAC on its thread; InterleavedWriter and
+//           MediaFile: MP4 muxing with the index moved to the front) into a
+//           temporary file that is removed;
+//   export  N new frames rendered and encoded as the tool's one-process export
+//           does (FramePipeline: the encoder works on a frame while the next is
+//           drawn), with the same sound and file.
 // The scene advances 1 / fps per frame, so the runs move through the animation.
 // Prints "name value" lines (medians over the repetitions) for bench/report.sh.
 #include <algorithm>
@@ -21,18 +25,27 @@
 
 #include <unistd.h>
 
-#include "ModuleAudio.h"
+#include "FfmpegSupport.h"
+#include "FramePipeline.h"
+#include "InterleavedWriter.h"
+#include "MediaFile.h"
 #include "OffscreenScene.h"
 #include "OutputFile.h"
+#include "PictureEncoder.h"
 #include "Resource.h"
+#include "SoundTrack.h"
 #include "Timer.h"
-#include "VideoEncoder.h"
 
 namespace {
 
+using capture::EncodedPacket;
+using capture::FramePipeline;
+using capture::InterleavedWriter;
+using capture::MediaFile;
 using capture::ModuleAudio;
 using capture::OffscreenScene;
-using capture::VideoEncoder;
+using capture::PictureEncoder;
+using capture::SoundTrack;
 using capture::VideoSettings;
 using Clock = std::chrono::steady_clock;
 
@@ -48,7 +61,8 @@ double secondsSince(Clock::time_point start) {
 
 struct Bench {
     OffscreenScene* scene;
-    ModuleAudio* music;
+    const uint8_t* module;  // the music's bytes
+    size_t moduleSize;
     VideoSettings settings;
     long frame = 0;  // the scene's next frame number
     std::vector<std::vector<uint8_t>> frames;
@@ -60,14 +74,6 @@ struct Bench {
         ++frame;
     }
 
-    std::vector<int16_t> sound(long index) {
-        std::vector<int16_t> samples;
-        music->render(ModuleAudio::sampleOfFrame(index + 1, settings.fps) -
-                          ModuleAudio::sampleOfFrame(index, settings.fps),
-                      &samples);
-        return samples;
-    }
-
     double render(int count) {
         const auto start = Clock::now();
         for (int i = 0; i < count; ++i) {
@@ -77,32 +83,62 @@ struct Bench {
         return secondsSince(start);
     }
 
-    // Encodes `count` frames, each from `source` (the stored ones, or newly drawn).
-    template <typename Source>
-    double encode(int count, Source source) {
+    // Writes a file of `count` frames with their sound as the tool's
+    // one-process export does, the pictures from `pictures(picture, writer,
+    // &error)`, which encodes them all and drains the encoder.
+    template <typename Pictures>
+    double exportFile(int count, Pictures pictures) {
         tools::OutputFile out(folder + "/bench.mp4");
-        VideoEncoder encoder;
+        PictureEncoder picture;
+        SoundTrack sound;
+        MediaFile file;
         std::string error;
         const auto start = Clock::now();
-        if (!out.open() || !encoder.open(out.stream(), out.temporaryPath(), settings, &error)) {
+        if (!out.open() || !picture.open(settings, &error) ||
+            !sound.start(module, moduleSize, settings, 0, count, &error) ||
+            !file.open(out.stream(), out.readBackPath(), settings.container, picture.parameters(),
+                       settings.fps, sound.encoder().parameters(), sound.sampleRate(), &error)) {
             std::fprintf(stderr, "video_bench: %s%s\n", out.error().c_str(), error.c_str());
             std::exit(1);
         }
-        for (int i = 0; i < count; ++i) {
-            const std::vector<int16_t> samples = sound(i);
-            if (!encoder.addFrame(source(i), &error) ||
-                !encoder.addAudio(samples.data(), static_cast<int>(samples.size() / 2), &error)) {
-                std::fprintf(stderr, "video_bench: %s\n", error.c_str());
-                std::exit(1);
-            }
-        }
-        if (!encoder.finish(&error) || !out.commit()) {
+        InterleavedWriter writer(file, sound);
+        if (!pictures(picture, writer, &error) || !writer.finish(&error) || !out.commit()) {
             std::fprintf(stderr, "video_bench: %s%s\n", error.c_str(), out.error().c_str());
             std::exit(1);
         }
         const double seconds = secondsSince(start);
         unlink((folder + "/bench.mp4").c_str());
         return seconds;
+    }
+
+    // The stored frames, encoded on this thread.
+    double encode(int count) {
+        return exportFile(count, [&](PictureEncoder& picture, InterleavedWriter& writer, std::string* error) {
+            std::vector<EncodedPacket> packets;
+            auto write = [&] {
+                for (const EncodedPacket& packet : packets) {
+                    if (!writer.writePicture(packet, error)) return false;
+                }
+                packets.clear();
+                return true;
+            };
+            for (int i = 0; i < count; ++i) {
+                if (!picture.encode(frames[static_cast<size_t>(i)].data(), &packets, error) || !write())
+                    return false;
+            }
+            return picture.flush(&packets, error) && write();
+        });
+    }
+
+    // New frames, drawn and encoded by the tool's pipeline.
+    double renderAndEncode(int count) {
+        return exportFile(count, [&](PictureEncoder& picture, InterleavedWriter& writer, std::string* error) {
+            FramePipeline pipeline(*scene, picture, [&](const EncodedPacket& packet, std::string* why) {
+                return writer.writePicture(packet, why);
+            });
+            frame += count;
+            return pipeline.run(0, count, settings.fps, [](long) {}, error) == 0;
+        });
     }
 };
 
@@ -134,11 +170,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "video_bench: %s\n", scene.ok() ? "no music" : scene.error().c_str());
         return 1;
     }
-    ModuleAudio music(module, static_cast<size_t>(size));
+    capture::ffmpeg::useToolLogLines();
     char pattern[] = "/tmp/video_bench_XXXXXX";
-    if (!music.ok() || !mkdtemp(pattern)) return 1;
+    if (!mkdtemp(pattern)) return 1;
 
-    Bench bench{&scene, &music, {}, 0, {}, pattern};
+    Bench bench{&scene, module, static_cast<size_t>(size), {}, 0, {}, pattern};
     bench.settings.width = width;
     bench.settings.height = height;
     bench.settings.fps = fps;
@@ -154,15 +190,10 @@ int main(int argc, char** argv) {
                 render.push_back(bench.render(count));
                 break;
             case 1:
-                encode.push_back(bench.encode(count, [&](int i) {
-                    return bench.frames[static_cast<size_t>(i)].data();
-                }));
+                encode.push_back(bench.encode(count));
                 break;
             default:
-                both.push_back(bench.encode(count, [&](int) {
-                    bench.draw();
-                    return bench.scene->context().pixels().data();
-                }));
+                both.push_back(bench.renderAndEncode(count));
             }
         }
     }

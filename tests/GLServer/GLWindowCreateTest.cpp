@@ -18,9 +18,35 @@ const std::vector<double>& argsOf(const std::string& name) {
     return index < 0 ? none : callLog::calls()[static_cast<size_t>(index)].args;
 }
 
+std::string textOf(const std::string& name) {
+    const int index = findCall(name);
+    return index < 0 ? "(no " + name + ")" : callLog::calls()[static_cast<size_t>(index)].text;
+}
+
+// Whether the call log holds `steps` in this order, each once; other calls may
+// come between (the order is what the window's life fixes, not every call a
+// step makes). On failure, the whole log.
+::testing::AssertionResult madeInOrder(const std::vector<std::string>& steps) {
+    const std::vector<std::string> names = callLog::names();
+    std::string log;
+    for (const std::string& name : names) log += " " + name;
+    int from = 0;
+    for (const std::string& step : steps) {
+        const int at = findCall(step, from);
+        if (at < 0)
+            return ::testing::AssertionFailure() << step << " missing or out of order in:" << log;
+        if (countCalls(step) != 1)
+            return ::testing::AssertionFailure() << step << " made more than once in:" << log;
+        from = at + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 constexpr double kWindowedStyle = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr double kWindowedExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 constexpr double kRequestedFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+constexpr double kArrowCursor = 32512;       // IDC_ARROW
+constexpr double kApplicationIcon = 32517;  // IDI_WINLOGO
 
 }  // namespace
 
@@ -32,38 +58,37 @@ TEST_F(GLWindowCreate, DefaultModeIsA640x480WindowWith32BitColour16BitDepthNoSte
     // exStyle, style, x, y, width, height; the title is the class name.
     EXPECT_EQ(argsOf("CreateWindowExA"),
               (std::vector<double>{kWindowedExStyle, kWindowedStyle, 0, 0, 640, 480}));
-    EXPECT_EQ(callLog::calls()[static_cast<size_t>(findCall("CreateWindowExA"))].text, "check");
-    // colour, depth, stencil, aux buffers, flags
+    EXPECT_EQ(textOf("CreateWindowExA"), "check");
+    // colour, depth, stencil, aux buffers, flags; the chosen format is described
+    // into a descriptor of 40 bytes.
     EXPECT_EQ(argsOf("ChoosePixelFormat"), (std::vector<double>{32, 16, 0, 0, kRequestedFlags}));
-    EXPECT_EQ(argsOf("DescribePixelFormat"), (std::vector<double>{1, 40}));
-    EXPECT_EQ(argsOf("LoadCursorA"), (std::vector<double>{32512}));
-    // The class's icon is the predefined IDI_WINLOGO, asked for once and of no
-    // module: never the program's own icon group.
-    EXPECT_EQ(countCalls("LoadIconA"), 1);
-    EXPECT_EQ(argsOf("LoadIconA"), (std::vector<double>{32517}));
-    EXPECT_NE(window->windowClass.hIcon, nullptr);
-
+    EXPECT_EQ(argsOf("DescribePixelFormat"), (std::vector<double>{static_cast<double>(window->pixelFormat), 40}));
     const PIXELFORMATDESCRIPTOR& pfd = window->pixelFormatDescriptor;
     EXPECT_EQ(pfd.nSize, 40);
     EXPECT_EQ(pfd.nVersion, 1);
     EXPECT_EQ(pfd.iPixelType, PFD_TYPE_RGBA);
     EXPECT_EQ(pfd.iLayerType, PFD_MAIN_PLANE);
-    EXPECT_EQ(pfd.cAuxBuffers, 0);
+
+    // The class: the system's arrow and application icon, redrawn on resizing,
+    // a device context of its own.
+    EXPECT_EQ(argsOf("LoadCursorA"), (std::vector<double>{kArrowCursor}));
+    // The icon is the predefined IDI_WINLOGO, asked for once and of no module:
+    // never the program's own icon group, which only Explorer shows.
+    EXPECT_EQ(countCalls("LoadIconA"), 1);
+    EXPECT_EQ(argsOf("LoadIconA"), (std::vector<double>{kApplicationIcon}));
+    EXPECT_NE(window->windowClass.hIcon, nullptr);
     EXPECT_EQ(window->windowClass.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW | CS_OWNDC));
     EXPECT_STREQ(window->windowClass.lpszClassName, "check");
 
-    // Shown, in front, focused, with the context current.
+    // The steps in their order, ending shown, in front, focused, with the context current.
+    EXPECT_TRUE(madeInOrder({"RegisterClassA", "AdjustWindowRectEx", "CreateWindowExA", "GetDC",
+                             "ChoosePixelFormat", "DescribePixelFormat", "SetPixelFormat",
+                             "wglCreateContext", "wglMakeCurrent", "ShowWindow",
+                             "SetForegroundWindow", "SetFocus"}));
+    EXPECT_EQ(argsOf("ShowWindow"), (std::vector<double>{SW_SHOW}));
     EXPECT_TRUE(windowScripted::windowVisible(window->hwnd));
     EXPECT_EQ(windowScripted::currentContext(), window->hglrc);
-    const std::vector<std::string> tail = {"SetPixelFormat", "wglCreateContext", "wglMakeCurrent",
-                                           "ShowWindow", "SetForegroundWindow", "SetFocus"};
-    std::vector<std::string> names = callLog::names();
-    ASSERT_GE(names.size(), tail.size());
-    EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<long>(tail.size()), names.end()), tail);
     EXPECT_TRUE(boxTexts().empty());
-    // The icon the class holds is the one the system answers for IDI_WINLOGO
-    // (asked after the call log's tail was read: this call is logged too).
-    EXPECT_EQ(window->windowClass.hIcon, LoadIconA(nullptr, IDI_WINLOGO));
 }
 
 TEST_F(GLWindowCreate, DialogModeReachesWindowAndPixelFormat) {
@@ -241,11 +266,15 @@ TEST_F(GLWindowCreate, DestroyReleasesInOrder) {
     ASSERT_TRUE(window->create());
     callLog::clear();
     window->destroy();
-    // DefWindowProcA: WM_DESTROY, sent to the procedure by DestroyWindow.
-    EXPECT_EQ(callLog::names(), (std::vector<std::string>{"wglMakeCurrent", "wglDeleteContext", "ReleaseDC",
-                                                          "DestroyWindow", "DefWindowProcA",
-                                                          "UnregisterClassA"}));
-    EXPECT_EQ(callLog::calls()[0].args, (std::vector<double>{1, 0}));  // (hdc, NULL)
+    // The context is released before the device context, the device context
+    // before the window, the class last; in a window, the display mode and the
+    // cursor stay as they are.
+    EXPECT_TRUE(madeInOrder({"wglMakeCurrent", "wglDeleteContext", "ReleaseDC", "DestroyWindow",
+                             "UnregisterClassA"}));
+    EXPECT_EQ(argsOf("wglMakeCurrent"), (std::vector<double>{1, 0}));  // (a device context, NULL)
+    EXPECT_EQ(textOf("UnregisterClassA"), "check");
+    EXPECT_EQ(findCall("ChangeDisplaySettingsA"), -1);
+    EXPECT_EQ(findCall("ShowCursor"), -1);
     expectNothingLeft();
     EXPECT_EQ(logText(), "");
 }

@@ -91,8 +91,21 @@ int64_t addressSpaceLimit() {
     return least;
 }
 
+ExportMachine thisMachine() {
+    ExportMachine machine;
+    machine.processors = availableProcessors();
+    machine.availableMemory = availableMemory();
+    machine.addressSpaceLimit = addressSpaceLimit();
+    return machine;
+}
+
 bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* error) {
-    const int processors = availableProcessors();
+    return planExport(options, thisMachine(), plan, error);
+}
+
+bool planExport(const CaptureOptions& options, const ExportMachine& machine, ExportPlan* plan,
+                std::string* error) {
+    const int processors = machine.processors;
     const int gop = 2 * options.fps;  // the encoder's key-frame interval
     const long gops = (options.frameCount + gop - 1) / gop;
     // A range of fewer than two key-frame intervals gains less than its start costs.
@@ -102,10 +115,10 @@ bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* er
     };
     // What the choices made for the user stay within: the budget, and half of
     // what the machine has available now (the rest is the user's other programs').
-    const int64_t available = availableMemory();
+    const int64_t available = machine.availableMemory;
     const int64_t limit = available >= 0 ? std::min(kMemoryBudget, available / 2) : kMemoryBudget;
     // An address-space limit holds each process on its own, reservations included.
-    const int64_t perProcessLimit = addressSpaceLimit();
+    const int64_t perProcessLimit = machine.addressSpaceLimit;
     auto processFits = [&](int t, int l) {
         return perProcessLimit < 0 ||
                exportMemory(options.width, options.height, 1, t, l, processors) +

@@ -41,6 +41,16 @@ int64_t availableMemory();
 // which each worker inherits; -1 for none.
 int64_t addressSpaceLimit();
 
+// What a plan reads of the machine, in one value so that a test can plan for a
+// machine other than its own (one short of memory, one under ulimit -v).
+struct ExportMachine {
+    int processors = 1;              // availableProcessors()
+    int64_t availableMemory = -1;    // availableMemory()
+    int64_t addressSpaceLimit = -1;  // addressSpaceLimit()
+};
+// This machine, now.
+ExportMachine thisMachine();
+
 // Chooses the ranges and threads for `options`: the number of jobs asked for,
 // or one per processor, as many as the memory bound holds, when none is (fewer
 // for a short video: a range chosen here holds two key-frame intervals at
@@ -51,6 +61,9 @@ int64_t addressSpaceLimit();
 // smallest choice needs more memory than the machine has available, or more
 // address space for a process than ulimit -v or -d leaves it.
 bool planExport(const CaptureOptions& options, ExportPlan* plan, std::string* error);
+// The same for `machine`.
+bool planExport(const CaptureOptions& options, const ExportMachine& machine, ExportPlan* plan,
+                std::string* error);
 
 // The plan in one line for the user: "3 jobs at once (5 encoder threads each,
 // 40 frames of look-ahead), about 1.6 GB of memory".

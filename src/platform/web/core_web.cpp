@@ -14,7 +14,6 @@ EM_ASYNC_JS(void, showPageMessageBox, (const char* caption, const char* text), {
     await Module.introPage.messageBox(UTF8ToString(caption), UTF8ToString(text));
 });
 
-EM_JS(double, pageFixedStepMs, (), { return Module.introPage.fixedStepMs; });
 EM_JS(int, pageCaptureStep, (), { return Module.introPage.captureStep ? 1 : 0; });
 
 // The capture tool's default time step.
@@ -22,7 +21,7 @@ constexpr double kCaptureStepSeconds = 1.0 / 60.0;
 }  // namespace
 
 // The counter counts nanoseconds: the browser's clock, or the frame clock when
-// the page asks for a fixed time step, or for the capture tool's very deltas.
+// the page asks for the capture tool's very deltas.
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (!count) return FALSE;
     if (pageCaptureStep()) {
@@ -30,10 +29,7 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
         count->QuadPart = clock.countAfter(webFrameClock::framesPresented());
         return TRUE;
     }
-    const double stepMs = pageFixedStepMs();
-    const double ms = stepMs > 0.0 ? stepMs * double(webFrameClock::framesPresented())
-                                   : emscripten_get_now();
-    count->QuadPart = static_cast<int64_t>(ms * (processCalls::kCounterTicksPerSecond / 1000.0));
+    count->QuadPart = static_cast<int64_t>(emscripten_get_now() * (processCalls::kCounterTicksPerSecond / 1000.0));
     return TRUE;
 }
 

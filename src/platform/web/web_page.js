@@ -15,8 +15,6 @@
 // needs none):
 //   pace=frame|timeout   frames at the display's rate (default) or as fast as the
 //                        browser runs them
-//   step=MS              the counter advances MS milliseconds per frame instead of
-//                        following the clock (a fixed time step, as tools/capture uses)
 //   capturestep=1        the counter gives the intro's timer the capture tool's own
 //                        delta for every frame, bit for bit, so that frame n is the
 //                        tool's frame n (capture_step_clock_web.h); the pace is then
@@ -35,7 +33,6 @@ Module.introPage = (function () {
   var page = {
     pace: query.get('pace') === 'timeout' || (query.get('capturestep') === '1' && !query.has('pace'))
       ? 'timeout' : 'frame',
-    fixedStepMs: Math.max(0, parseFloat(query.get('step')) || 0),
     captureStep: query.get('capturestep') === '1',
     batching: query.get('batching') !== '0',
     captureFrames: numberList(query.get('capture')),

@@ -1,5 +1,5 @@
 // The Linux player (libxmp and SDL 2 audio) through Soundminifmod: the player
-// contract (PlayerContract.h) with SDL's dummy driver and a missing one, broken
+// contract (PlayerContract.h) with SDL's disk driver and a missing one, broken
 // modules, and the disk driver to record what the module really sounds like.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -273,19 +274,59 @@ TEST_F(ModplayerLinux, AStartRewindsToTheFirstOrder) {
     EXPECT_GE(found, kRate) << "the start of the song did not come back";
 }
 
+// SDL's disk driver as the contract's device: it writes what it plays, in real
+// time (no SDL_DISKAUDIODELAY: a buffer's length between buffers, so the file
+// holds about 176 kB a second), into a file of the test's, which it starts anew
+// at each open. take() reads on from where the last read ended.
+class DiskDevice {
+public:
+    static DiskDevice& instance() {
+        static DiskDevice device;
+        return device;
+    }
+    void use() {
+        std::remove(path_.c_str());
+        read_ = 0;
+        useDriver("disk");
+        setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+        unsetenv("SDL_DISKAUDIODELAY");
+    }
+    std::vector<int16_t> take() {
+        std::ifstream in(path_, std::ios::binary | std::ios::ate);
+        if (!in) return {};
+        const std::streamoff size = in.tellg();
+        if (size < read_) read_ = 0;  // the device was opened again
+        const std::streamoff whole = (size - read_) / 4 * 4;  // whole frames; the rest next time
+        std::vector<int16_t> samples(static_cast<size_t>(whole / 2));
+        in.seekg(read_);
+        in.read(reinterpret_cast<char*>(samples.data()), whole);
+        read_ += whole;
+        return samples;
+    }
+    ~DiskDevice() { std::remove(path_.c_str()); }
+    DiskDevice(const DiskDevice&) = delete;
+    DiskDevice& operator=(const DiskDevice&) = delete;
+
+private:
+    DiskDevice() : path_(testing::TempDir() + "sound_contract_" + std::to_string(getpid()) + ".raw") {}
+    std::string path_;
+    std::streamoff read_ = 0;
+};
+
 }  // namespace
 
-// The player contract: SDL's dummy driver as the device, a driver that does not
+// The player contract: SDL's disk driver as the device, a driver that does not
 // exist as none.
 struct SdlPlayer {
     static void useDevice() {
         setSound(kModuleId, soundTest::realModule());
-        useDriver("dummy");
+        DiskDevice::instance().use();
     }
     static void useNoDevice() {
         setSound(kModuleId, soundTest::realModule());
         useDriver("no-such-driver");
     }
+    static std::vector<int16_t> takeHeard() { return DiskDevice::instance().take(); }
 };
 
 // The suites are instantiated where they are declared.

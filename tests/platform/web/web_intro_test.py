@@ -39,7 +39,7 @@ import layout_cases  # noqa: E402
 import ports  # noqa: E402
 import webpage  # noqa: E402
 from case_support import check, open_page, screenshot, start_run  # noqa: E402
-from webpage import STEP_MS, read_png, rmse_percent, write_png  # noqa: E402
+from webpage import read_png, rmse_percent, write_png  # noqa: E402
 
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
 
@@ -63,11 +63,8 @@ TEMPLATE = [
 NATIVE_FRAMES = [0, 1, 600, 720, 1800, 4200]
 FRAME_TOLERANCE_PERCENT = {'chromium': 0.6, 'firefox': 0.01, 'webkit': 0.01}
 
-# A fixed time step in milliseconds (metaballs, batching: frames compared with
-# each other, not with the tool's).
-FIXED = 'pace=timeout&step=%r' % STEP_MS
-
-# Frame n is the capture tool's frame n.
+# Frame n is the capture tool's frame n; also where frames are compared with
+# each other (metaballs, batching): a fixed time step.
 CAPTURE_STEP = 'capturestep=1'
 
 
@@ -205,7 +202,7 @@ def frames_match_native(options):
 
 
 def metaballs_move(options):
-    with open_page(options, FIXED + '&capture=300,330') as page:
+    with open_page(options, CAPTURE_STEP + '&capture=300,330') as page:
         start_run(page)
         first = page.wait_for_frame(300)
         second = page.wait_for_frame(330)
@@ -475,7 +472,7 @@ def batching_same_pixels(options):
     frame = 600
     pictures, calls = [], []
     for batching in ('1', '0'):
-        with open_page(options, FIXED + '&capture=%d&batching=%s' % (frame, batching),
+        with open_page(options, CAPTURE_STEP + '&capture=%d&batching=%s' % (frame, batching),
                        many_draw_calls=True) as page:
             start_run(page)
             pictures.append(page.wait_for_frame(frame))

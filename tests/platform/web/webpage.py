@@ -53,9 +53,6 @@ NODE_MODULES = os.environ.get('INTRO_WEB_NODE_MODULES', '')
 ENGINES = ('chromium', 'firefox', 'webkit')
 DEFAULT_ENGINE = os.environ.get('INTRO_WEB_ENGINE', 'chromium')
 
-# The intro at 60 frames a second of scene time, as tools/capture renders it.
-STEP_MS = 1000.0 / 60.0
-
 # A phone, as Chromium's mobile emulation gives it: 390 x 844 CSS pixels at
 # three device pixels each, touch events on.
 PHONE = {'width': 390, 'height': 844, 'scale': 3}

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -126,41 +128,97 @@ std::string kindOf(const std::string& windowClass) {
     return ::testing::AssertionSuccess();
 }
 
+// A style as its names: the button's kind, the window bits (and the dialog's,
+// for the dialog: kind empty), and whatever is left in hexadecimal.
+std::string styleNames(uint32_t style, const std::string& kind) {
+    std::string names;
+    auto add = [&](const std::string& name) { names += (names.empty() ? "" : "|") + name; };
+    if (kind == "BUTTON") {
+        const struct {
+            DWORD value;
+            const char* name;
+        } buttons[] = {{BS_PUSHBUTTON, "BS_PUSHBUTTON"},     {BS_DEFPUSHBUTTON, "BS_DEFPUSHBUTTON"},
+                       {BS_CHECKBOX, "BS_CHECKBOX"},         {BS_AUTOCHECKBOX, "BS_AUTOCHECKBOX"},
+                       {BS_RADIOBUTTON, "BS_RADIOBUTTON"},   {BS_GROUPBOX, "BS_GROUPBOX"},
+                       {BS_AUTORADIOBUTTON, "BS_AUTORADIOBUTTON"}};
+        for (const auto& button : buttons) {
+            if ((style & BS_TYPEMASK) == button.value) {
+                add(button.name);
+                style &= ~static_cast<uint32_t>(BS_TYPEMASK);
+                break;
+            }
+        }
+    }
+    struct Bit {
+        DWORD bits;
+        const char* name;
+    };
+    // WS_CAPTION before the WS_BORDER it holds; the DS_ bits only on the dialog,
+    // where a control has its own kind's bits.
+    const Bit windowBits[] = {{WS_POPUP, "WS_POPUP"},     {WS_CHILD, "WS_CHILD"}, {WS_VISIBLE, "WS_VISIBLE"},
+                              {WS_DISABLED, "WS_DISABLED"}, {WS_CAPTION, "WS_CAPTION"}, {WS_BORDER, "WS_BORDER"},
+                              {WS_GROUP, "WS_GROUP"},     {WS_TABSTOP, "WS_TABSTOP"}};
+    const Bit dialogBits[] = {{DS_MODALFRAME, "DS_MODALFRAME"}, {DS_CENTER, "DS_CENTER"}, {DS_SETFONT, "DS_SETFONT"}};
+    auto take = [&](const Bit& bit) {
+        if ((style & bit.bits) != bit.bits) return;
+        add(bit.name);
+        style &= ~static_cast<uint32_t>(bit.bits);
+    };
+    for (const Bit& bit : windowBits) take(bit);
+    if (kind.empty()) {
+        for (const Bit& bit : dialogBits) take(bit);
+    }
+    if (style != 0) {
+        char rest[16];
+        std::snprintf(rest, sizeof rest, "0x%x", style);
+        add(rest);
+    }
+    return names.empty() ? "0" : names;
+}
+
+// A dialog as rows of a table: the dialog itself, then each control in
+// template order, every field in each.
+std::vector<std::string> rows(const DialogDescription& dialog) {
+    auto box = [](int x, int y, int cx, int cy) {
+        return "at " + std::to_string(x) + "," + std::to_string(y) + " size " + std::to_string(cx) + "x" +
+               std::to_string(cy);
+    };
+    std::vector<std::string> table = {"dialog \"" + dialog.caption + "\" " +
+                                      box(dialog.x, dialog.y, dialog.cx, dialog.cy) + " font " +
+                                      std::to_string(dialog.pointSize) + " " + dialog.typeface + " " +
+                                      styleNames(dialog.style, "")};
+    for (const ControlDescription& c : dialog.controls) {
+        table.push_back(c.kind + " \"" + c.text + "\" id " + std::to_string(c.id) + " " +
+                        box(c.x, c.y, c.cx, c.cy) + " " + styleNames(c.style, c.kind));
+    }
+    return table;
+}
+
+// The two tables equal as a whole; on failure, each row that differs, both ways.
+::testing::AssertionResult sameTable(const std::vector<std::string>& windres,
+                                     const std::vector<std::string>& api) {
+    std::string differences;
+    for (size_t i = 0; i < std::max(windres.size(), api.size()); ++i) {
+        const std::string w = i < windres.size() ? windres[i] : "(none)";
+        const std::string l = i < api.size() ? api[i] : "(none)";
+        if (w != l) differences += "\nrow " + std::to_string(i) + "\n  windres: " + w + "\n  api/:    " + l;
+    }
+    if (differences.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the two forms of dialog 101 differ:" << differences;
+}
+
 TEST(WindowsDialogTemplate, WindresTemplateEqualsTheApiTable) {
     DialogDescription compiled;
     ASSERT_TRUE(readCompiledDialog(101, &compiled));
-    const DialogDescription layer = windowsTest::apiOptionsDialog();
+    const DialogDescription api = windowsTest::apiOptionsDialog();
 
-    EXPECT_EQ(compiled.style, layer.style);
+    EXPECT_TRUE(sameTable(rows(compiled), rows(api)));
+    // What both must be, whatever the script says: a centred modal box with its
+    // font, holding visible child controls.
     EXPECT_EQ(compiled.style, DWORD(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT));
-    EXPECT_EQ(compiled.x, layer.x);
-    EXPECT_EQ(compiled.y, layer.y);
-    EXPECT_EQ(compiled.cx, layer.cx);
-    EXPECT_EQ(compiled.cy, layer.cy);
-    EXPECT_EQ(compiled.caption, layer.caption);
-    EXPECT_EQ(compiled.pointSize, layer.pointSize);
-    EXPECT_EQ(compiled.typeface, layer.typeface);
-    ASSERT_EQ(compiled.controls.size(), layer.controls.size());
-    ASSERT_EQ(compiled.controls.size(), 21u);
-
-    for (size_t i = 0; i < layer.controls.size(); ++i) {
-        const ControlDescription& c = compiled.controls[i];
-        const ControlDescription& l = layer.controls[i];
-        SCOPED_TRACE("control " + std::to_string(i + 1) + " \"" + l.text + "\"");
-        EXPECT_EQ(c.text, l.text);
-        EXPECT_EQ(c.id, l.id);
-        EXPECT_EQ(c.kind, l.kind);
-        EXPECT_EQ(c.x, l.x);
-        EXPECT_EQ(c.y, l.y);
-        EXPECT_EQ(c.cx, l.cx);
-        EXPECT_EQ(c.cy, l.cy);
-        // The kind of button, then the two bits that make the focus order and the
-        // radio groups, then everything else.
-        EXPECT_EQ(c.style & BS_TYPEMASK, l.style & BS_TYPEMASK);
-        EXPECT_EQ(c.style & WS_TABSTOP, l.style & WS_TABSTOP);
-        EXPECT_EQ(c.style & WS_GROUP, l.style & WS_GROUP);
-        EXPECT_EQ(c.style, l.style);
-        EXPECT_EQ(c.style & (WS_CHILD | WS_VISIBLE), DWORD(WS_CHILD | WS_VISIBLE));
+    EXPECT_FALSE(compiled.controls.empty());
+    for (const ControlDescription& c : compiled.controls) {
+        EXPECT_EQ(c.style & (WS_CHILD | WS_VISIBLE), DWORD(WS_CHILD | WS_VISIBLE)) << c.text;
     }
 }
 

@@ -161,10 +161,35 @@ TEST(WaveOutDevice, TheDeviceGetsLibxmpsRenderingFromTheFirstFrameOn) {
 }  // namespace
 
 // The player contract. The device (or none) is the HOME that ctest gives each
-// group; the module is the program's own resource.
+// group; the module is the program's own resource. What reached the device is
+// the capture file, read on from where the last read ended (ALSA's file device
+// starts it anew at each open).
 struct WaveOutPlayer {
-    static void useDevice() {}
+    static size_t& samplesRead() {
+        static size_t read = 0;
+        return read;
+    }
+    static void useDevice() {
+        std::remove(INTRO_CAPTURE_FILE);
+        samplesRead() = 0;
+    }
     static void useNoDevice() {}
+    static std::vector<int16_t> takeHeard() {
+        std::ifstream in(INTRO_CAPTURE_FILE, std::ios::binary | std::ios::ate);
+        if (!in) return {};
+        const size_t bytes = static_cast<size_t>(in.tellg());
+        if (bytes < 2 * samplesRead()) samplesRead() = 0;  // the device was opened again
+        const size_t whole = (bytes / 2 - samplesRead()) & ~size_t{1};  // whole frames; the rest next time
+        std::vector<char> raw(2 * whole);
+        in.seekg(static_cast<std::streamoff>(2 * samplesRead()));
+        in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
+        std::vector<int16_t> heard(whole);
+        for (size_t i = 0; i < whole; ++i) {
+            heard[i] = static_cast<int16_t>(static_cast<uint8_t>(raw[2 * i]) | static_cast<uint8_t>(raw[2 * i + 1]) << 8);
+        }
+        samplesRead() += whole;
+        return heard;
+    }
 };
 
 // The suites are instantiated where they are declared.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,40 @@ TEST(ExportPlan, RangesCoverTheFramesAndStartOnKeyFrames) {
     }
 }
 
+// What each process reserves beyond the estimate, which an address-space limit
+// counts (the tool's measured figure).
+constexpr int64_t kReservedBeyondResident = 3300000000;
+
+// The figure a refusal names, as the tool writes it.
+std::string gigabytes(int64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
+    return text;
+}
+
+// A plan made stays within the budget and half the memory available, unless it
+// is already the smallest choice (one job, one encoder thread, 10 frames of
+// look-ahead), which runs while it fits in the memory available; each process
+// fits under the address-space limit; its figure is the estimate of its choice.
+void checkWithinTheBudget(const CaptureOptions& options, const ExportMachine& machine,
+                          const ExportPlan& plan) {
+    const int jobs = static_cast<int>(plan.ranges.size());
+    const int threads = plan.settings.threads;
+    const int lookahead = plan.settings.lookahead;
+    EXPECT_EQ(plan.memoryBytes, exportMemory(options.width, options.height, jobs, threads,
+                                             lookahead, machine.processors));
+    EXPECT_LE(plan.memoryBytes, machine.availableMemory);
+    if (!(jobs == 1 && threads == 1 && lookahead == 10)) {
+        EXPECT_LE(plan.memoryBytes, std::min(kMemoryBudget, machine.availableMemory / 2));
+    }
+    if (machine.addressSpaceLimit > 0) {
+        const int64_t reserved =
+            exportMemory(options.width, options.height, 1, threads, lookahead, machine.processors) +
+            kReservedBeyondResident;
+        EXPECT_LE(reserved, machine.addressSpaceLimit);
+    }
+}
+
 TEST(ExportPlan, WhatIsChosenForTheUserStaysWithinTheBudget) {
     // The estimate grows with the picture, the jobs, the threads and the look-ahead.
     EXPECT_LT(exportMemory(1920, 1080, 1, 4, 20, 15), exportMemory(3840, 2160, 1, 4, 20, 15));
@@ -66,24 +101,60 @@ TEST(ExportPlan, WhatIsChosenForTheUserStaysWithinTheBudget) {
     EXPECT_LT(exportMemory(1920, 1080, 1, 4, 20, 15), exportMemory(1920, 1080, 1, 8, 20, 15));
     EXPECT_LT(exportMemory(1920, 1080, 1, 4, 20, 15), exportMemory(1920, 1080, 1, 4, 40, 15));
 
-    for (const char* size : {"640x480", "1920x1080", "3840x2160", "4096x4096"}) {
-        SCOPED_TRACE(size);
-        const CaptureOptions options = videoOptions({"--size", size, "--to", "600"});
+    // The machine is the test's, so that both outcomes are checked on every
+    // machine: the same sizes planned within the budget where the memory is, and
+    // refused where it is not. A refusal is the whole message: the size, what
+    // the smallest choice left open needs, what the machine has (memory, or
+    // address space under a ulimit) and what to change.
+    constexpr int64_t kGB = 1000000000;
+    const ExportMachine roomy{8, 64 * kGB, -1};
+    const ExportMachine short1GB{8, 1 * kGB, -1};        // the budget's limit is 0.5 GB
+    const ExportMachine ulimit4GB{8, 64 * kGB, 4 * kGB};  // ulimit -v 4 GB for each process
+    const int64_t smallest4096 = exportMemory(4096, 4096, 1, 1, 10, 8);
+    const int64_t reserved3840 = exportMemory(3840, 2160, 1, 1, 10, 8) + kReservedBeyondResident;
+    struct Case {
+        const char* size;
+        std::vector<std::string> more;  // further options
+        ExportMachine machine;
+        std::string refusal;  // empty: a plan is made
+    };
+    const Case cases[] = {
+        {"640x480", {}, roomy, ""},
+        {"1920x1080", {}, roomy, ""},
+        {"3840x2160", {}, roomy, ""},
+        {"4096x4096", {}, roomy, ""},
+        {"1920x1080", {}, short1GB, ""},
+        {"3840x2160", {}, short1GB, ""},  // over the limit at its smallest, but fits
+        {"4096x4096", {}, short1GB,
+         "4096x4096 needs about " + gigabytes(smallest4096) +
+             " of memory, but only 1.0 GB is available: use a smaller --size"},
+        {"4096x4096", {"--jobs", "3"}, short1GB,
+         "4096x4096 in 3 jobs needs about " +
+             gigabytes(exportMemory(4096, 4096, 3, 1, 10, 8)) +
+             " of memory, but only 1.0 GB is available: use fewer --jobs or --threads"},
+        {"1920x1080", {}, ulimit4GB, ""},
+        {"3840x2160", {}, ulimit4GB,
+         "3840x2160 needs about " + gigabytes(reserved3840) +
+             " of memory in each process (address space, with what the renderer and the "
+             "threads reserve), but only 4.0 GB is available under ulimit -v or -d: raise the "
+             "limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " on " + gigabytes(c.machine.availableMemory) +
+                     (c.machine.addressSpaceLimit > 0 ? " under a ulimit" : ""));
+        std::vector<std::string> args = {"--size", c.size, "--to", "600"};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const CaptureOptions options = videoOptions(args);
         ExportPlan plan;
         std::string error;
-        if (!planExport(options, &plan, &error)) {
-            // Only a machine without the memory refuses, and says how much it needs.
-            EXPECT_NE(error.find("GB of memory"), std::string::npos) << error;
-            continue;
+        const bool made = planExport(options, c.machine, &plan, &error);
+        if (!c.refusal.empty()) {
+            EXPECT_FALSE(made);
+            EXPECT_EQ(error, c.refusal);
+        } else {
+            ASSERT_TRUE(made) << error;
+            checkWithinTheBudget(options, c.machine, plan);
         }
-        const bool smallest = plan.ranges.size() == 1 && plan.settings.threads == 1 &&
-                              plan.settings.lookahead == 10;
-        if (!smallest) {
-            EXPECT_LE(plan.memoryBytes, kMemoryBudget);
-        }
-        EXPECT_EQ(plan.memoryBytes,
-                  exportMemory(options.width, options.height, static_cast<int>(plan.ranges.size()),
-                               plan.settings.threads, plan.settings.lookahead, availableProcessors()));
     }
 }
 
