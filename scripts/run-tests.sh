@@ -94,6 +94,7 @@ run_workflow() {
     if [ "$as_workflow" = 1 ]; then
         (cd "$root" && cmake --workflow --preset "$1")
     else
+        echo "   the steps of the workflow $1 (INTRO_WERROR=$werror, ctest ${ctest_selection[*]})" >&2
         (cd "$root" && cmake --preset "$1" -DINTRO_WERROR="$werror" &&
             cmake --build --preset "$1" &&
             ctest --preset "$1" "${ctest_selection[@]}")
