@@ -51,7 +51,7 @@ endfunction()
 set(INTRO_CHANGELOG_HEADING "^## ([0-9A-Za-z.+~-]+) (—|-) ([0-9-]+)$")
 
 if(CMAKE_SCRIPT_MODE_FILE)
-  cmake_minimum_required(VERSION 3.18)  # this project's policies in script mode too
+  cmake_minimum_required(VERSION 3.25)  # this project's policies in script mode too
   # Script mode: CHANGELOG.md to Debian's form. Each release becomes
   #   PACKAGE (VERSION) unstable; urgency=medium
   #

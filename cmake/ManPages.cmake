@@ -14,7 +14,7 @@
 #         -DEPOCH=... -P ManPages.cmake
 
 if(CMAKE_SCRIPT_MODE_FILE)
-  cmake_minimum_required(VERSION 3.18)  # this project's policies in script mode too
+  cmake_minimum_required(VERSION 3.25)  # this project's policies in script mode too
   foreach(var INPUT OUTPUT VERSION SCDOC GZIP EPOCH)
     if(NOT DEFINED ${var})
       message(FATAL_ERROR "ManPages.cmake: -D${var}= is missing")

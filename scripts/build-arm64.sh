@@ -7,7 +7,10 @@
 #   scripts/build-arm64.sh              make (or reuse) the tree, build, package
 #   scripts/build-arm64.sh test [ARGS]  the same, then ctest --preset arm64 ARGS
 #                                       in the tree (scripts/run-tests.sh arm64),
-#                                       all tests but two (see below)
+#                                       all tests but two (see below); with no
+#                                       ARGS, WERROR=1 and not ARM64_ALL_TESTS,
+#                                       that is the workflow preset arm64 itself
+#                                       (configure, build, package, test)
 #   scripts/build-arm64.sh shell        a shell in the tree, as the tests see it
 #
 # The tree: debootstrap of Debian 12 (bookworm), the arm64 architecture added to
@@ -30,14 +33,17 @@
 # Folders: the build in $BUILD_ROOT/build-arm64 (preset arm64; BUILD_ROOT
 # defaults to the source root), the package in ARM64_DIST (default
 # $BUILD_ROOT/build-arm64/dist). JOBS sets the parallelism (default: nproc);
-# DEBIAN_MIRROR the archive (default http://deb.debian.org/debian).
+# DEBIAN_MIRROR the archive (default http://deb.debian.org/debian). WERROR=1
+# makes warnings in our code fail the build (default 0: a build to use).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_ROOT=${BUILD_ROOT:-$root}
 build_root=$(mkdir -p "$BUILD_ROOT" && cd "$BUILD_ROOT" && pwd)
 jobs=${JOBS:-$(nproc)}
+# The workflow preset takes its parallelism from these (in_tree passes them in).
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
 . "$root/scripts/lib/knobs.sh"
-werror=$(knob_werror 1)
+werror=$(knob_werror 0)
 cache=${ARM64_TREE_CACHE:-/var/cache/intro-ci}
 dist=${ARM64_DIST:-$build_root/build-arm64/dist}
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
@@ -143,6 +149,7 @@ in_tree() {
             >"$t/proc/sys/fs/binfmt_misc/register"
         chroot "$t" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
             BUILD_ROOT="$BUILD_ROOT" E2E_DISPLAYS="${E2E_DISPLAYS:-}" CTEST_OUTPUT_ON_FAILURE=1 \
+            CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL" CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL" \
             QEMU_LD_PREFIX=/ "$@"
     ' in-tree "$tree" "$@"
 }
@@ -150,6 +157,29 @@ in_tree() {
 if [ "$mode" = shell ]; then
     in_tree bash -c "cd \"$root\" && exec bash -i"
     exit
+fi
+
+# The package into the dist folder, renamed into place.
+copy_package() {
+    local debs deb
+    debs=("$build_root"/build-arm64/package/intro_*_arm64.deb)
+    deb=${debs[0]}
+    [ -f "$deb" ] || fail "cpack made no arm64 package, but: $(cd "$build_root/build-arm64/package" && ls ./*.deb)"
+    mkdir -p "$dist"
+    cp "$deb" "$dist/.$(basename "$deb").tmp"
+    mv "$dist/.$(basename "$deb").tmp" "$dist/$(basename "$deb")"
+    say "wrote $dist/$(basename "$deb") ($(stat -c %s "$deb") bytes)"
+}
+
+# The stage as it is by hand in the tree: the workflow preset arm64 (configure,
+# build, package, the tests but the two left out below), when nothing asks for
+# more than it does.
+if [ "$mode" = test ] && [ $# -eq 0 ] && [ "$werror" = ON ] && [ "${ARM64_ALL_TESTS:-0}" != 1 ]; then
+    say "cmake --workflow --preset arm64 ($jobs jobs), in the tree"
+    rm -rf "$build_root/build-arm64/package"
+    in_tree bash -c 'cd "$1" && exec cmake --workflow --preset arm64' workflow "$root"
+    copy_package
+    exit 0
 fi
 
 # The build, in the tree: configure, build, package (cpack: dpkg-shlibdeps reads
@@ -166,13 +196,7 @@ in_tree bash -c '
     cpack -G DEB -B "$b/package" --config "$b/CPackConfig.cmake" >"$b/cpack.log" 2>&1 ||
         { cat "$b/cpack.log" >&2; exit 1; }
 ' build "$root" "$werror" "$jobs"
-debs=("$build_root"/build-arm64/package/intro_*_arm64.deb)
-deb=${debs[0]}
-[ -f "$deb" ] || fail "cpack made no arm64 package, but: $(cd "$build_root/build-arm64/package" && ls ./*.deb)"
-mkdir -p "$dist"
-cp "$deb" "$dist/.$(basename "$deb").tmp"
-mv "$dist/.$(basename "$deb").tmp" "$dist/$(basename "$deb")"
-say "wrote $dist/$(basename "$deb") ($(stat -c %s "$deb") bytes)"
+copy_package
 
 # The tests under qemu-user: all of them but these (ARM64_ALL_TESTS=1 runs
 # these too), each left out for a reason of its own:
@@ -185,7 +209,8 @@ say "wrote $dist/$(basename "$deb") ($(stat -c %s "$deb") bytes)"
 #                                   qemu through the other tools' rows
 #                                   (wkoenc, wkodec, genmusic, genfont), and this
 #                                   row in every native stage
-# An exclusion given in ARGS (-E REGEX) is added to these.
+# An exclusion given in ARGS (-E REGEX) is added to these. The test preset arm64
+# leaves out the same two (src/platform/linux/presets.json): keep them one list.
 arm64_left_out='^(Soak\.Short|Tools\.GenpicturesWritesSafely)$'
 if [ "$mode" = test ]; then
     exclude=

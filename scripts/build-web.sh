@@ -10,11 +10,15 @@
 # copies (.gz, .br) beside it for servers that can send them.
 #
 #   scripts/build-web.sh
-#   scripts/build-web.sh --deps              only libxmp (for a cache)
+#   scripts/build-web.sh --deps              only libxmp (for a cache; the web
+#                                            preset runs this when configured:
+#                                            src/platform/web/BuildDependencies.cmake)
 #   BUILD_ROOT=/tmp/b scripts/build-web.sh   build folders under /tmp/b, not the tree
 #   WEB_DEPS=/some/cache scripts/build-web.sh   where libxmp is built and kept
 #   WEB_DIST=/some/folder scripts/build-web.sh  where the files go
 #   WERROR=1 scripts/build-web.sh            warnings in our code fail the build
+#                                            (default 0: a build to use; the test
+#                                            stage's preset sets it on)
 #
 # Folders: build-web/intro (the CMake build), build-web/deps (libxmp's source
 # package and its emscripten build, kept and reused: delete it to rebuild). The
@@ -30,7 +34,9 @@ export BUILD_ROOT=${BUILD_ROOT:-$root}
 build_root=$BUILD_ROOT
 deps=${WEB_DEPS:-$build_root/build-web/deps}
 dist=${WEB_DIST:-$root/dist/web}
-jobs=${JOBS:-$(nproc)}
+# The web preset's configuration runs --deps with the same parallelism.
+export JOBS=${JOBS:-$(nproc)}
+jobs=$JOBS
 
 "$root/scripts/setup.sh" web
 
@@ -98,8 +104,9 @@ say "building the intro (INTRO_PLATFORM=web)"
 intro_build="$build_root/build-web/intro"
 mkdir -p "$build_root/build-web"
 # The browser tests are registered too (nothing of them is compiled): ctest in
-# $intro_build runs them, and WEB_CAPTURE_TOOL names a native build's capture tool
-# for the ones that compare with native frames (scripts/run-tests.sh, stage web).
+# $intro_build runs them (the web stage: cmake --workflow --preset web), and
+# WEB_CAPTURE_TOOL may name a native build's capture tool for the ones that compare
+# with native frames (without it their fixture builds one: preset web-capture).
 emcmake cmake -S "$root" --preset web -DINTRO_WERROR="$(knob_werror 0)" \
     -DINTRO_WEB_LIBXMP="$deps/libxmp" -DINTRO_WEB_CAPTURE_TOOL="${WEB_CAPTURE_TOOL:-}" \
     >"$build_root/build-web/configure.log" 2>&1 || {

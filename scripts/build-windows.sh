@@ -8,13 +8,21 @@
 #   WINDOWS_ARCHS="x86_64 i686" scripts/build-windows.sh
 #                                         also the 32-bit intro.exe (and its zip)
 #   WINDOWS_TESTS=OFF scripts/build-windows.sh   no unit tests (no GoogleTest)
+#   scripts/build-windows.sh --deps       only the dependencies of WINDOWS_ARCHS
+#                                         (the windows-<arch> presets run this
+#                                         when configured: BuildDependencies.cmake)
+#   WERROR=1 scripts/build-windows.sh     warnings in our code fail the build
+#                                         (default 0: a build to use; the test
+#                                         stage's preset sets it on)
 #
 # Steps: the cross tools (scripts/setup.sh windows); Debian's source packages
 # of libxmp and GoogleTest, fetched with apt-get through a private deb-src list
 # (nothing of the system's apt configuration changes); a static cross build of
 # both into the dependency folder (libxmp with the four loaders the intro can
 # use: cmake/libxmp_lite); then the project with the MinGW-w64
-# toolchain file, and the zip. The dependency folder is reused when present.
+# toolchain file (whose configuration builds the dependencies by --deps,
+# src/platform/windows/BuildDependencies.cmake), and the zip
+# (scripts/lib/windows_zip.sh). The dependency folder is reused when present.
 #
 # Folders: the build in $BUILD_ROOT/build-windows (BUILD_ROOT defaults to the
 # source root; the 32-bit one in build-windows-i686; both run their tests in
@@ -27,11 +35,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # The windows-<arch> presets (CMakePresets.json) place the builds under BUILD_ROOT.
 export BUILD_ROOT=${BUILD_ROOT:-$root}
 build_root=$BUILD_ROOT
-jobs=${JOBS:-$(nproc)}
+# The presets' configuration runs --deps with the same parallelism.
+export JOBS=${JOBS:-$(nproc)}
+jobs=$JOBS
 archs=${WINDOWS_ARCHS:-x86_64}
 tests=${WINDOWS_TESTS:-ON}
 . "$root/scripts/lib/knobs.sh"
-werror=$(knob_werror 1)
+werror=$(knob_werror 0)
 deps=${WINDOWS_DEPS:-$build_root/build-windows/deps}
 downloads=${WINDOWS_DOWNLOADS:-$deps/downloads}
 
@@ -85,21 +95,13 @@ build_deps() {
     echo "$deps_recipe" >"$prefix/.complete"
 }
 
-# The release archive: intro.exe, stripped, and its text, written beside and
-# renamed over the target when complete.
-make_zip() {
-    local arch=$1 build=$2 zip stage
-    zip=$build/intro-windows-$arch.zip
-    stage=$build/zip-stage
-    rm -rf "$stage" "$zip.tmp"
-    mkdir -p "$stage"
-    "$arch-w64-mingw32-strip" -o "$stage/intro.exe" "$build/app/intro.exe"
-    sed 's/$/\r/' "$root/app/intro-windows.txt" >"$stage/README.txt"
-    (cd "$stage" && zip -q -X -9 "$zip.tmp" intro.exe README.txt)
-    mv "$zip.tmp" "$zip"
-    rm -rf "$stage"
-    say "wrote $zip ($(stat -c %s "$zip") bytes)"
-}
+if [ "${1:-}" = --deps ]; then
+    for arch in $archs; do
+        case $arch in x86_64 | i686) ;; *) say "unknown architecture '$arch' (x86_64, i686)"; exit 2 ;; esac
+        build_deps "$arch" "$tests"
+    done
+    exit 0
+fi
 
 for arch in $archs; do
     case $arch in
@@ -107,12 +109,12 @@ for arch in $archs; do
         i686) build=$build_root/build-windows-i686 ;;
         *) say "unknown architecture '$arch' (x86_64, i686)"; exit 2 ;;
     esac
-    arch_tests=$tests
-    build_deps "$arch" "$arch_tests"
+    # The configuration builds the dependencies (--deps) before the project.
     (cd "$root" && cmake --preset "windows-$arch" -DINTRO_WINDOWS_DEPS="$deps/$arch" \
-        -DINTRO_TESTS="$arch_tests" -DINTRO_WERROR="$werror" >/dev/null &&
+        -DINTRO_TESTS="$tests" -DINTRO_WERROR="$werror" >/dev/null &&
         cmake --build --preset "windows-$arch" -j "$jobs")
     # One file that runs on a bare system: Windows' own DLLs only.
     bash "$root/tests/platform/windows/imports_test.sh" "$arch-w64-mingw32-objdump" "$build/app/intro.exe" >&2
-    make_zip "$arch" "$build"
+    "$root/scripts/lib/windows_zip.sh" "$arch-w64-mingw32-strip" "$build/app/intro.exe" \
+        "$build/intro-windows-$arch.zip"
 done

@@ -6,12 +6,13 @@
 # (scripts/fuzz.sh, FUZZ_SECONDS each, default 8: about a minute in all). Tests
 # that need a display start their own Xvfb, so none is needed here. The soak
 # (label soak) runs for two minutes in both test stages. Then the web build
-# (scripts/build-web.sh: emscripten, libxmp from Debian's source package) and its
-# tests in three browser engines (headless Chromium; Firefox ESR and WebKitGTK
-# under Xvfb), some of which compare its frames with the native capture tool; last, the Windows build (scripts/build-windows.sh: MinGW-w64, libxmp and
-# GoogleTest from Debian's source packages, intro.exe for x86-64 and i686) and
-# the same tests under Wine for each (the 32-bit ones need the i386 packages
-# that scripts/setup.sh windows installs); and the 64-bit ARM build
+# (emscripten, libxmp from Debian's source package) and its tests in three
+# browser engines (headless Chromium; Firefox ESR and WebKitGTK under Xvfb), some
+# of which compare its frames with the native capture tool; last, the Windows
+# build (MinGW-w64, libxmp and GoogleTest from Debian's source packages, intro.exe
+# for x86-64 and i686) and the same tests under Wine for each (the 32-bit ones
+# need the i386 packages that scripts/setup.sh windows installs); and the 64-bit
+# ARM build
 # (scripts/build-arm64.sh: cross-built in a Debian 12 tree of its own, cached in
 # /var/cache/intro-ci) with its release tests under qemu-user.
 #
@@ -32,6 +33,21 @@
 # DEBIAN13_BUILD_ROOT (default: BUILD_ROOT/build-debian13), its tests' X
 # displays come from DEBIAN13_E2E_DISPLAYS (default: E2E_DISPLAYS: the stages
 # run one after the other, so the two runs never meet).
+#
+# Each stage is a CMake workflow preset (configure, build, test: CMakePresets.json
+# and the backends' src/platform/*/presets.json), and what a stage needs beyond
+# its build (the web's capture tool and node packages, the Wine prefixes and
+# server, the Windows zip) is a CTest fixture of its tests: the stage by hand is
+#   BUILD_ROOT=$PWD cmake --workflow --preset STAGE
+# with STAGE one of release sanitize tsan fuzz web windows-x86_64 windows-i686
+# (arm64: in the tree of scripts/build-arm64.sh). This script adds only what a
+# preset cannot do: scripts/setup.sh, the fuzz runs, entering the arm64 and
+# Debian 13 trees, the sdl2compat stage, and the retries count. JOBS becomes
+# CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL (a workflow takes no -j).
+# A workflow takes no arguments either: with CTEST_ARGS or WERROR=0 a stage runs
+# the workflow's steps one by one (cmake --preset STAGE -DINTRO_WERROR=...,
+# cmake --build --preset STAGE, ctest --preset STAGE CTEST_ARGS), the same steps
+# with those two knobs.
 #
 # Build folders: build-tests, build-sanitize, build-tsan, build-fuzz, build-web,
 # build-windows, build-windows-i686 (the cross-built libraries in
@@ -66,98 +82,81 @@ ctest_selection=("${CTEST_ARGS_COMBINED[@]}")
 # size limit exceeded"). The native tests have their own, tighter limits.
 ulimit -f $((4 * 1024 * 1024)) 2>/dev/null || true  # a lower hard limit stays
 
-# run_ctest PRESET: the test preset (its environment, time limit and what no test
-# picked means) with this run's parallelism and selection.
-run_ctest() {
-    (cd "$root" && ctest --preset "$1" -j "$jobs" "${ctest_selection[@]}")
+# The workflow presets take their parallelism from the environment.
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
+# The knobs at their defaults: a stage is its workflow preset exactly.
+as_workflow=0
+[ -z "${CTEST_ARGS:-}" ] && [ "$werror" = ON ] && as_workflow=1
+
+# run_workflow PRESET: the stage's workflow preset (configure, build, test), or,
+# with CTEST_ARGS or WERROR=0, its three steps with them.
+run_workflow() {
+    if [ "$as_workflow" = 1 ]; then
+        (cd "$root" && cmake --workflow --preset "$1")
+    else
+        echo "   the steps of the workflow $1 (INTRO_WERROR=$werror, ctest ${ctest_selection[*]})" >&2
+        (cd "$root" && cmake --preset "$1" -DINTRO_WERROR="$werror" &&
+            cmake --build --preset "$1" &&
+            ctest --preset "$1" "${ctest_selection[@]}")
+    fi
 }
 
 for stage in $stages; do
     retries_begin "$stage"
     case $stage in
     release)
-        echo "== Release build and tests" >&2
-        (cd "$root" && cmake --preset release -DINTRO_WERROR="$werror" &&
-            cmake --build --preset release -j "$jobs")
-        run_ctest release
+        echo "== Release build and tests (workflow preset release)" >&2
+        run_workflow release
         ;;
     sanitize)
-        echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests" >&2
-        (cd "$root" && cmake --preset sanitize -DINTRO_WERROR="$werror" &&
-            cmake --build --preset sanitize -j "$jobs")
         # The test preset gives the sanitizers' options: every finding fails its
         # test. The intro binary itself runs with leak detection off
         # (tests/e2e/lib.sh): it keeps its long-lived objects until the process
         # ends, by design.
-        run_ctest sanitize
+        echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests (workflow preset sanitize)" >&2
+        run_workflow sanitize
         ;;
     tsan)
         # clang: GCC instruments its target_clones resolvers, which run before
         # the ThreadSanitizer runtime is up. The test preset picks the tests of
         # what runs threads (label threads) and gives TSAN_OPTIONS: a race fails
         # its test; tests/tsan.supp names the libraries left out.
-        echo "== ThreadSanitizer build (clang) and the tests of what runs threads" >&2
-        (cd "$root" && cmake --preset tsan -DINTRO_WERROR="$werror" &&
-            cmake --build --preset tsan -j "$jobs")
-        run_ctest tsan
+        echo "== ThreadSanitizer build (clang) and the tests of what runs threads (workflow preset tsan)" >&2
+        run_workflow tsan
         ;;
     fuzz)
-        # Every libFuzzer target (clang only) for a short while, one after the
-        # other, from its committed seeds and regressions alone; a finding fails
-        # the stage. Only the fuzz targets are built here: a fuzz build compiles
-        # all its code with coverage instrumentation.
-        echo "== Fuzz runs (clang, libFuzzer)" >&2
+        # The workflow builds the fuzz targets (a fuzz build compiles all its code
+        # with coverage instrumentation and has no CTest tests); then every
+        # libFuzzer target runs for a short while, one after the other, from its
+        # committed seeds and regressions alone: a finding fails the stage.
+        echo "== Fuzz build (workflow preset fuzz) and runs (clang, libFuzzer)" >&2
+        run_workflow fuzz
         BUILD_ROOT="$build_root" FUZZ_FRESH=1 WERROR=$wflag JOBS=$jobs \
             "$root/scripts/fuzz.sh" all "${FUZZ_SECONDS:-8}"
         ;;
     web)
-        # The native capture tool renders the frames the browser's must match: the
-        # release stage's, or one built here on its own (which needs offscreen
-        # drawing: the configuration fails, saying what is missing, without it).
-        echo "== Web build and tests (emscripten; Chromium, Firefox, WebKitGTK)" >&2
-        capture="$build_root/build-tests/tools/capture/capture"
-        if [ ! -x "$capture" ]; then
-            cmake -S "$root" -B "$build_root/build-web/native" -DCMAKE_BUILD_TYPE=Release \
-                -DINTRO_TESTS=OFF -DINTRO_BENCH=OFF -DINTRO_OFFSCREEN=ON >/dev/null
-            cmake --build "$build_root/build-web/native" -j "$jobs" --target capture
-            capture="$build_root/build-web/native/tools/capture/capture"
-        fi
-        BUILD_ROOT="$build_root" JOBS=$jobs WERROR=$wflag \
-            WEB_CAPTURE_TOOL="$capture" WEB_DIST="$build_root/build-web/dist" "$root/scripts/build-web.sh"
-        # Firefox is driven through npm's puppeteer-core, exactly as locked, into
-        # the folder the tests were configured with (tests/platform/web/CMakeLists.txt).
-        "$root/scripts/lib/web_test_node.sh" "$build_root/build-web/intro/node"
-        # Every browser test is labelled e2e as well: CTEST_ARGS="-LE e2e" leaves
-        # them all out, which is no error here.
-        run_ctest web
+        # The preset's configuration builds libxmp for emscripten first; the
+        # fixtures build the native capture tool the frames are compared with
+        # (preset web-capture) and install the Firefox cases' node packages (npm
+        # ci). Every browser test is labelled e2e as well: CTEST_ARGS="-LE e2e"
+        # leaves them all out, which is no error here.
+        echo "== Web build and tests (workflow preset web; Chromium, Firefox, WebKitGTK)" >&2
+        "$root/scripts/setup.sh" web
+        run_workflow web
         ;;
     windows)
-        # Installs its own tools (scripts/setup.sh windows, with the 32-bit Wine).
-        # Both architectures are built and tested, one after the other, in the
-        # same Wine prefixes (a 64-bit prefix runs 32-bit programs too).
+        # Both architectures, one after the other, in the same Wine prefixes (a
+        # 64-bit prefix runs 32-bit programs too; the 32-bit ones need the i386
+        # packages of scripts/setup.sh windows). Each preset's configuration
+        # cross-builds its libraries first; the fixtures make the prefixes, run
+        # the unit prefix's server around the tests and write the zip.
         echo "== Windows build (MinGW-w64) and its tests under Wine, x86_64 and i686" >&2
-        BUILD_ROOT=$build_root JOBS=$jobs WERROR=$wflag WINDOWS_ARCHS="x86_64 i686" WINDOWS_TESTS=ON \
-            "$root/scripts/build-windows.sh"
-        # The prefixes are made once for the stage, before any test: the unit
-        # tests' and the template the end-to-end tests clone theirs from. The
-        # unit tests' Wine server runs for the whole stage: one that ends after
-        # an idle spell and is started again while tests start in parallel can
-        # leave a test's program unstarted, with no word (WINEDEBUG=-all). Its
-        # first program starts Wine's background programs, here with our output
-        # closed, so that no test's output is held open by them.
-        wine_root="$build_root/build-windows/wine"
-        unit_prefix="$wine_root/unit"
-        bash "$root/tests/platform/windows/wine_prefixes_ready.sh" "$unit_prefix" "$wine_root/template" >&2
-        (WINEPREFIX=$unit_prefix wineserver -k >/dev/null 2>&1 || true
-            WINEPREFIX=$unit_prefix wineserver -p </dev/null >/dev/null 2>&1 &&
-            WINEPREFIX=$unit_prefix wine cmd.exe /c exit </dev/null >/dev/null 2>&1) || true
-        # A CTEST_ARGS that picks none of the Windows build's tests is no error here.
+        "$root/scripts/setup.sh" windows
         status=0
         for arch in x86_64 i686; do
-            echo "== Windows tests of windows-$arch" >&2
-            run_ctest "windows-$arch" || status=$?
+            echo "== Windows build and tests of windows-$arch (workflow preset windows-$arch)" >&2
+            run_workflow "windows-$arch" || status=$?
         done
-        WINEPREFIX=$unit_prefix wineserver -k >/dev/null 2>&1 || true
         [ "$status" = 0 ] || exit "$status"
         ;;
     sdl2compat)
@@ -169,7 +168,7 @@ for stage in $stages; do
         "$root/scripts/lib/sdl2_compat.sh" --available
         if [ ! -x "$build_root/build-tests/app/intro" ]; then
             (cd "$root" && cmake --preset release -DINTRO_WERROR="$werror" &&
-                cmake --build --preset release -j "$jobs")
+                cmake --build --preset release)
         fi
         both=1
         case " $stages " in *" release "*) both=0 ;; esac
@@ -177,12 +176,16 @@ for stage in $stages; do
             -L '^(e2e|sound)$' "${ctest_selection[@]}"
         ;;
     arm64)
-        # The tree, the build, the package and the tests (the script chooses
-        # which of them run under qemu-user, and says why).
+        # Only the entering of the tree is here: inside it, the stage is the
+        # workflow preset arm64 (build, package, tests under qemu-user).
         echo "== arm64 build (Debian 12 tree, cross) and its tests under qemu-user" >&2
-        BUILD_ROOT=$build_root JOBS=$jobs WERROR=$wflag "$root/scripts/build-arm64.sh" test "${ctest_selection[@]}"
+        arm64_args=()
+        [ "$as_workflow" = 1 ] || arm64_args=("${ctest_selection[@]}")
+        BUILD_ROOT=$build_root JOBS=$jobs WERROR=$wflag "$root/scripts/build-arm64.sh" test "${arm64_args[@]}"
         ;;
     debian13)
+        # Only the entering of the tree is here: inside it, this script runs the
+        # stages (each its workflow preset) again.
         inner=${DEBIAN13_STAGES:-release sdl2compat}
         case " $inner " in *" debian13 "*) echo "run-tests: DEBIAN13_STAGES cannot name debian13" >&2; exit 2 ;; esac
         echo "== Debian 13 (trixie) tree: $inner" >&2
