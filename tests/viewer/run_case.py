@@ -2,7 +2,7 @@
 """Plays one case of cases.toml on one platform's driver.
 
     run_case.py --platform linux --case Scene --program build/intro [--out DIR]
-    run_case.py --list [--platform linux]     the cases, one a line (CMake reads it)
+    run_case.py --list     the cases, one a line: name|timeout|label,... (CMake reads it)
 
 Exit code 0 when the case passed, 1 when it failed (the reason on standard
 error), 77 when the platform cannot meet it (the table's reason) or the machine
@@ -119,6 +119,13 @@ class Player:
             if geometry.width < least.width or geometry.height < least.height:
                 raise CaseFailed(f"a dialog of {geometry.size}, less than {least}")
         self.log(f"dialog {geometry}")
+        if step.get("centred"):
+            screen = self.driver.display_mode()
+            dx = geometry.x + geometry.width // 2 - screen.width // 2
+            dy = geometry.y + geometry.height // 2 - screen.height // 2
+            # A window manager's title bar moves the client area down a little.
+            if abs(dx) > 20 or abs(dy) > 40:
+                raise CaseFailed(f"the dialog is not centred on the {screen} screen: {geometry}")
 
     def do_box(self, step):
         title = step["title"]
@@ -299,7 +306,7 @@ def main() -> int:
     cases = load_cases()
     if args.list:
         for c in cases:
-            print(";".join([c["name"], str(c.get("timeout", 90)), ",".join(c.get("labels", []))]))
+            print("|".join([c["name"], str(c.get("timeout", 90)), ",".join(c.get("labels", []))]))
         return 0
     if not (args.platform and args.case and args.program):
         parser.error("--platform, --case and --program are needed")

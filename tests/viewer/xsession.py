@@ -19,12 +19,17 @@ As a command, for a shell script that needs a display for one program:
 
 runs PROGRAM with DISPLAY, HOME and XDG_* set to the session's, at most S
 seconds (default 60), and exits with its exit code (124 on the time limit).
+--out NAME makes E2E_OUT/NAME (E2E_OUT from the environment, else a folder
+under TMPDIR) and gives it to PROGRAM as E2E_OUT. --say-sdl-of BINARY says
+which SDL BINARY loads (and with SDL2COMPAT_EXPECT=1 fails unless it is
+sdl2-compat over SDL 3).
 """
 
 from __future__ import annotations
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -52,6 +57,33 @@ def display_candidates(wanted: str | None, pid: int) -> list[int | None]:
         raise CaseFailed(f"E2E_DISPLAYS={wanted}: the range is empty")
     count = b - a + 1
     return [a + (pid + i) % count for i in range(count)]
+
+
+def sdl_verdict(maps: str) -> tuple[str, bool]:
+    """The SDL libraries named in a process's mappings (or the loader's list),
+    and whether that is SDL 3 under its compatibility layer sdl2-compat."""
+    libs = sorted(set(re.findall(r"/\S*libSDL[23][^ /]*\.so\S*", maps)))
+    text = " ".join(libs)
+    compat = bool(re.search(r"sdl2-compat/libSDL2", text)) and "libSDL3" in text
+    return text or "none found", compat
+
+
+def check_sdl(maps: str, log) -> None:
+    """Says which SDL a program runs on, which matters: SDL 2 itself, or SDL 3
+    under sdl2-compat. With SDL2COMPAT_EXPECT=1 (the sdl2compat stage) a run on
+    any other SDL fails."""
+    libs, compat = sdl_verdict(maps)
+    log(f"SDL: {libs}")
+    if os.environ.get("SDL2COMPAT_EXPECT") == "1" and not compat:
+        raise CaseFailed(f"expected sdl2-compat over SDL 3, the program loaded: {libs}")
+
+
+def sdl_of(binary: str, env: dict[str, str]) -> str:
+    """The libraries BINARY loads, from the dynamic loader's report of a run
+    that only lists its GoogleTest cases."""
+    run = subprocess.run([binary, "--gtest_list_tests"], env=dict(env, LD_DEBUG="libs"),
+                         capture_output=True, text=True, timeout=60)
+    return "\n".join(line.split()[-1] for line in run.stderr.splitlines() if "calling init:" in line)
 
 
 def require(*tools: str) -> None:
@@ -182,9 +214,16 @@ def main() -> int:
     parser.add_argument("--screen", default="800x600")
     parser.add_argument("--wm", action="store_true")
     parser.add_argument("--limit", type=float, default=60)
+    parser.add_argument("--out")
+    parser.add_argument("--say-sdl-of")
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
-    session = XSession(Path(args.command[0]).name)
+    session = XSession(args.out or Path(args.command[0]).name)
+    if args.out:
+        out = Path(os.environ.get("E2E_OUT") or session.tmp) / args.out
+        shutil.rmtree(out, ignore_errors=True)
+        out.mkdir(parents=True)
+        session.env["E2E_OUT"] = str(out)
     program = None
 
     def ended(signum, frame):
@@ -194,6 +233,8 @@ def main() -> int:
     try:
         session.start_x(Size.parse(args.screen), args.wm)
         print(f"xsession: Xvfb on {session.display}, {args.screen}", file=sys.stderr)
+        if args.say_sdl_of:
+            check_sdl(sdl_of(args.say_sdl_of, session.env), lambda text: print(f"xsession: {text}", file=sys.stderr))
         program = subprocess.Popen(args.command, env=session.env)
         try:
             return program.wait(args.limit)

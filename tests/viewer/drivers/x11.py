@@ -21,19 +21,10 @@ import signal
 import subprocess
 from pathlib import Path
 
-from driver import CaseFailed, Driver, Geometry, Picture, Size, control_point, poll
-from xsession import XSession, require, stop
+from driver import CaseFailed, Driver, Geometry, Picture, Region, Size, control_point, poll
+from xsession import XSession, check_sdl, require, stop
 
 TITLES = {"dialog": "Options", "window": "check"}
-
-
-def sdl_verdict(maps: str) -> tuple[str, bool]:
-    """The SDL libraries in a process's mappings, and whether that is
-    sdl2-compat over SDL 3."""
-    libs = sorted(set(re.findall(r"/\S*libSDL[23][^ /]*\.so\S*", maps)))
-    text = " ".join(libs)
-    compat = bool(re.search(r"sdl2-compat/libSDL2", text)) and "libSDL3" in text
-    return text or "none found", compat
 
 
 class X11Driver(Driver):
@@ -57,9 +48,12 @@ class X11Driver(Driver):
             self.session.start_x(screen, wm)
             self.log(f"Xvfb on {self.session.display}, {screen}" + (" with openbox" if wm else ""))
 
-    def close(self) -> None:
+    def close_program(self) -> None:
         stop(self.process)
         self.process = None
+
+    def close(self) -> None:
+        self.close_program()
         self.session.close()
 
     # -- the program --------------------------------------------------------
@@ -134,20 +128,24 @@ class X11Driver(Driver):
             maps = Path(f"/proc/{self.process.pid}/maps").read_text()
         except OSError:
             maps = ""
-        libs, compat = sdl_verdict(maps)
-        self.log(f"SDL: {libs}")
-        if os.environ.get("SDL2COMPAT_EXPECT") == "1" and not compat:
-            raise CaseFailed(f"expected sdl2-compat over SDL 3, the program loaded: {libs}")
+        check_sdl(maps, self.log)
 
     def wait_window(self, role: str, timeout: float) -> Geometry | None:
         found = poll(timeout, lambda: self.find(role))
         if not found:
             return None
         self.say_sdl()
+        if role == "dialog" and not poll(30, lambda: self.drawn(found), every=0.3):
+            raise CaseFailed("the options dialog shows nothing")
         if not poll(self.input_wait, lambda: self.input_ready(found)):
             raise CaseFailed(f"the window \"{self.title(role)}\" did not take keyboard input "
                              f"within {self.input_wait:.0f} s")
         return self.geometry(role)
+
+    def drawn(self, window: str) -> bool:
+        """The window's area on the screen is no longer one flat colour."""
+        g = self.window_geometry(window)
+        return g is not None and self.picture().crop(Region(g.width, g.height, g.x, g.y)).spread() > 0.02
 
     def geometry(self, role: str) -> Geometry | None:
         window = self.find(role)
