@@ -95,8 +95,9 @@ class Player:
         faults = self.driver.exit_faults()
         if faults:
             raise CaseFailed(f"exit code {code}, but the program faulted: {faults}")
-        if code != step["code"]:
-            raise CaseFailed(f"exit code {code}, not {step['code']}")
+        allowed = step["code"] if isinstance(step["code"], list) else [step["code"]]
+        if code not in allowed:
+            raise CaseFailed(f"exit code {code}, not {' or '.join(map(str, allowed))}")
         self.log(f"exit {code} after {time.monotonic() - started:.2f} s")
 
     def do_said(self, step):
@@ -273,6 +274,13 @@ class Player:
             raise CaseFailed(f"the music is silent or nearly (RMS {rms:.4f})")
         if not peak < step["peak_below"]:
             raise CaseFailed(f"the music clips (peak {peak:.4f})")
+
+    def do_sound_ends(self, step):
+        before = len(self.driver.recorded_sound() or b"")
+        time.sleep(0.5)  # not a wait for something: a span in which nothing may come
+        after = len(self.driver.recorded_sound() or b"")
+        if after != before:
+            raise CaseFailed(f"sound is still written after the exit ({after - before} bytes in 0.5 s)")
 
     def do_silent(self, step):
         pcm = self.driver.recorded_sound()

@@ -38,6 +38,7 @@ class X11Driver(Driver):
         self.exit_code: int | None = None
         self.sdl_said: set[int] = set()
         self.input_wait = float(os.environ.get("E2E_INPUT_WAIT", 30))
+        self.workdir: Path | None = None  # where the program starts (default: the session's folder)
 
     # -- the session ----------------------------------------------------------
     def open(self, screen: Size | None, wm: bool, sound: str) -> None:
@@ -87,7 +88,7 @@ class X11Driver(Driver):
             (self.out / "music.pcm").unlink(missing_ok=True)
         with open(self.out / "intro.stdout", "wb") as out, open(self.out / "intro.stderr", "wb") as err:
             self.process = subprocess.Popen(self.command(), stdout=out, stderr=err, stdin=subprocess.DEVNULL,
-                                            env=self.program_env(env), cwd=self.session.tmp)
+                                            env=self.program_env(env), cwd=self.workdir or self.session.tmp)
 
     def running(self) -> bool:
         return self.process is not None and self.process.poll() is None
@@ -257,10 +258,14 @@ class X11Driver(Driver):
             self.keys(role, ["alt+F4"])
         elif by == "close-box":
             self.click_close_box(role)
+        elif by in ("sigint", "sigterm", "sigterm-twice") and not self.running():
+            raise CaseFailed("the program has already ended")
         elif by in ("sigint", "sigterm"):
-            if not self.running():
-                raise CaseFailed("the program has already ended")
             self.process.send_signal(signal.SIGINT if by == "sigint" else signal.SIGTERM)
+        elif by == "sigterm-twice":
+            self.process.send_signal(signal.SIGTERM)
+            if self.running():
+                self.process.send_signal(signal.SIGTERM)
         elif by == "display-lost":
             self.session.lose_display()
             self.display_lost = True
