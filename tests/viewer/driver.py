@@ -114,6 +114,21 @@ class Picture:
                              capture_output=True, timeout=30, check=True)
         return Picture.from_ppm(out.stdout)
 
+    def ppm(self) -> bytes:
+        return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.rgb
+
+    def save(self, path: Path) -> None:
+        """Writes the picture (format by PATH's ending) through a temporary
+        file renamed over PATH, so that a failure leaves the old file whole."""
+        path = Path(path)
+        part = path.with_name(f".{path.name}.part{path.suffix}")
+        try:
+            subprocess.run(["convert", "ppm:-", str(part)], input=self.ppm(), timeout=30, check=True,
+                           capture_output=True)
+            part.replace(path)
+        finally:
+            part.unlink(missing_ok=True)
+
     def crop(self, region: Region) -> "Picture":
         if (region.x < 0 or region.y < 0 or region.x + region.width > self.width
                 or region.y + region.height > self.height):

@@ -64,7 +64,11 @@ class Player:
         return seconds * self.slow
 
     def play(self) -> None:
-        for number, step in enumerate(self.case["steps"], 1):
+        self.run(self.case["steps"])
+
+    def run(self, steps: list[dict]) -> None:
+        """Plays STEPS after those played before (a script's own steps)."""
+        for number, step in enumerate(steps, 1):
             if "on" in step and self.driver.platform not in step["on"]:
                 continue
             what = step["do"]

@@ -184,9 +184,10 @@ class X11Driver(Driver):
             raise CaseFailed("no picture of the screen within 10 s") from None
         if shot.returncode != 0:
             raise CaseFailed(f"no picture of the screen: {shot.stderr.decode(errors='replace')}")
+        picture = Picture.from_ppm(shot.stdout)
         if name:
-            subprocess.run(["convert", "ppm:-", str(self.out / name)], input=shot.stdout, timeout=30)
-        return Picture.from_ppm(shot.stdout)
+            picture.save(self.out / name)
+        return picture
 
     # -- input --------------------------------------------------------------
     def x_focus_in(self, window: str) -> bool:
