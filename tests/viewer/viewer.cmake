@@ -62,7 +62,7 @@ function(intro_add_viewer_cases)
       LABELS "${labels}"
       TIMEOUT ${timeout}
       SKIP_RETURN_CODE 77
-      ENVIRONMENT "E2E_OUT=${CMAKE_BINARY_DIR}/e2e-out;E2E_TIME_LIMIT=${limit};${V_ENVIRONMENT}")
+      ENVIRONMENT "E2E_OUT=${CMAKE_BINARY_DIR}/e2e-out;E2E_TIME_LIMIT=${limit};PYTHONDONTWRITEBYTECODE=1;${V_ENVIRONMENT}")
   endforeach()
 endfunction()
 
