@@ -200,6 +200,8 @@ class XSession:
             done = subprocess.run(command, capture_output=True, text=True, timeout=timeout, env=self.env)
         except subprocess.TimeoutExpired:
             return None
+        except FileNotFoundError:
+            raise CaseSkipped(f"{command[0]} is not installed") from None
         return done.stdout if done.returncode == 0 else None
 
     def close(self) -> None:

@@ -42,7 +42,7 @@ class X11Driver(Driver):
 
     # -- the session ----------------------------------------------------------
     def open(self, screen: Size | None, wm: bool, sound: str) -> None:
-        require("xdotool", "import", "convert")
+        require("xdotool", "xwininfo", "xprop", "import", "convert")
         self.sound = sound
         self.screen, self.wm, self.display_lost = screen, wm, False
         if screen is not None:
