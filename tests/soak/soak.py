@@ -35,6 +35,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -152,7 +153,7 @@ def main() -> int:
     intro = Path(sys.argv[1]).resolve()
     seconds = number("SOAK_SECONDS", 180)
     warmup = number("SOAK_WARMUP", max(15, int(seconds / 4)))
-    out = Path(os.environ.get("E2E_OUT") or "/tmp/viewer-out") / "soak"
+    out = Path(os.environ.get("E2E_OUT") or tempfile.gettempdir()) / "soak"
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
     driver = SoakDriver(intro, out, log)

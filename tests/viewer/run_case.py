@@ -20,6 +20,7 @@ import os
 import re
 import signal
 import sys
+import tempfile
 import time
 import tomllib
 from pathlib import Path
@@ -381,11 +382,13 @@ def main() -> int:
         log(f"SKIP: {reason}")
         return SKIP
 
-    out = args.out or Path(os.environ.get("E2E_OUT") or "/tmp/viewer-out") / name
+    out = args.out or Path(os.environ.get("E2E_OUT") or tempfile.gettempdir()) / name
     out.mkdir(parents=True, exist_ok=True)
-    for old in out.iterdir():
-        if old.is_file():
-            old.unlink()
+    if not args.out:
+        # The test's own folder: what an earlier run of it left would read as this run's.
+        for old in out.iterdir():
+            if old.is_file():
+                old.unlink()
 
     driver = make_driver(args.platform, program, out, log)
     limit = args.limit or (float(os.environ.get("E2E_TIME_LIMIT") or case.get("timeout", 90) - 10))

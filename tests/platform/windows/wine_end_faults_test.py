@@ -12,6 +12,7 @@ Exit code 0 pass, 1 fail, 77 skip (Wine missing).
 import os
 import signal
 import sys
+import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "viewer"))
@@ -51,7 +52,7 @@ def check(driver: WineDriver, runs: int) -> None:
 
 def main() -> int:
     program = Path(sys.argv[1]).resolve()
-    out = Path(os.environ.get("E2E_OUT") or "/tmp/viewer-out") / NAME
+    out = Path(os.environ.get("E2E_OUT") or tempfile.gettempdir()) / NAME
     out.mkdir(parents=True, exist_ok=True)
     driver = WineDriver(program, out, log)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))

@@ -85,7 +85,7 @@ def main() -> int:
     if not (archive and strip):
         log("FAIL: WINE_ZIP and WINE_STRIP must be set")
         return 1
-    out = Path(os.environ.get("E2E_OUT") or "/tmp/viewer-out") / NAME
+    out = Path(os.environ.get("E2E_OUT") or tempfile.gettempdir()) / NAME
     out.mkdir(parents=True, exist_ok=True)
     tmp = Path(tempfile.mkdtemp(prefix="viewer-zip."))
     viewer = tmp / "viewer"
