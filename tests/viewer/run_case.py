@@ -234,6 +234,9 @@ class Player:
         return shot.crop(Region(g.width, g.height, g.x, g.y)), shot
 
     def do_picture(self, step):
+        # Kept for a person to look at, never measured: a moment for the last
+        # keys' redraw is all it waits for.
+        time.sleep(0.3)
         self.driver.picture(step["name"])
 
     def do_drawn(self, step):
@@ -295,7 +298,6 @@ class Player:
     # -- input --------------------------------------------------------------
     def do_keys(self, step):
         self.driver.keys(self.target, step["keys"])
-        time.sleep(0.3 if self.target == "dialog" else 0)
 
     def do_click(self, step):
         self.driver.click(self.target, step["control"])
