@@ -24,7 +24,7 @@ sys.path.insert(0, str(HERE.parent / "tests" / "viewer"))
 from driver import CaseFailed, CaseSkipped, Region, Size  # noqa: E402
 from drivers.wine import WineDriver  # noqa: E402
 from drivers.x11 import X11Driver  # noqa: E402
-from run_case import Player  # noqa: E402
+from player import Player  # noqa: E402
 
 
 def log(text: str) -> None:

@@ -38,7 +38,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "viewer")
 
 from driver import CaseFailed, CaseSkipped, Size, poll  # noqa: E402
 from drivers.x11 import X11Driver  # noqa: E402
-from run_case import Player  # noqa: E402
+from player import Player  # noqa: E402
 
 
 def log(text: str) -> None:

@@ -25,7 +25,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "viewer")
 from driver import CaseFailed, CaseSkipped, Size  # noqa: E402
 from drivers.wine import WineDriver  # noqa: E402
 from drivers.x11 import X11Driver  # noqa: E402
-from run_case import Player  # noqa: E402
+from player import Player  # noqa: E402
 
 RUN = [{"do": "dialog"}, {"do": "keys", "keys": ["Return"]}, {"do": "window"},
        {"do": "running", "seconds": 10}, {"do": "end", "by": "escape"}, {"do": "exit", "code": 0}]

@@ -44,7 +44,7 @@ sys.path.insert(0, str(HERE.parent / "viewer"))
 
 from driver import CaseFailed, CaseSkipped, Region, Size, poll  # noqa: E402
 from drivers.x11 import X11Driver  # noqa: E402
-from run_case import Player, sound_levels  # noqa: E402
+from player import Player, sound_levels  # noqa: E402
 
 BYTES_PER_SECOND = 44100 * 4  # 16-bit signed stereo
 WINDOW = Region(640, 480, 0, 0)

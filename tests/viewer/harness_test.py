@@ -11,7 +11,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from driver import CaseFailed, Geometry, Picture, Region, control_point  # noqa: E402
-from run_case import load_cases, sound_levels, table_errors  # noqa: E402
+from player import sound_levels  # noqa: E402
+from table import load_cases, table_errors  # noqa: E402
 from xsession import display_candidates, sdl_verdict  # noqa: E402
 
 

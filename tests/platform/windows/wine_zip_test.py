@@ -22,7 +22,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "viewer"))
 
 from driver import CaseFailed, CaseSkipped, Size  # noqa: E402
 from drivers.wine import WineDriver  # noqa: E402
-from run_case import Player  # noqa: E402
+from player import Player  # noqa: E402
 
 NAME = "WindowsE2e.ZipUnpackedRunsUnderAFreshPrefix"
 SCENE = [
