@@ -89,9 +89,11 @@ def main() -> int:
     limit = args.limit or (float(os.environ.get("E2E_TIME_LIMIT") or case.get("timeout", 90) - 10))
 
     def timed_out(signum, frame):
-        raise TimeLimit()
+        raise TimeLimit(f"time limit of {limit:.0f} s reached" if signum == signal.SIGALRM
+                        else f"ended by signal {signal.Signals(signum).name}")
 
-    # A hard limit for the whole case: SIGALRM interrupts whatever wait runs.
+    # A hard limit for the whole case: SIGALRM interrupts whatever wait runs;
+    # SIGTERM (CTest's own time-out, a user) ends it as cleanly.
     signal.signal(signal.SIGALRM, timed_out)
     signal.signal(signal.SIGTERM, timed_out)
     signal.setitimer(signal.ITIMER_REAL, limit)
@@ -110,8 +112,8 @@ def main() -> int:
         tail = driver.output().splitlines()[-20:] if driver_started(driver) else []
         if tail:
             log("the program's standard error:\n    " + "\n    ".join(tail))
-    except TimeLimit:
-        log(f"FAIL: time limit of {limit:.0f} s reached")
+    except TimeLimit as e:
+        log(f"FAIL: {e}")
     finally:
         signal.setitimer(signal.ITIMER_REAL, 0)
         signal.signal(signal.SIGTERM, signal.SIG_DFL)
