@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Makes the README's pictures of a running intro, each under an X session of its own.
 
-    docs/make_pictures.py dialog [BUILD_DIR]            docs/options_dialog.png
-    docs/make_pictures.py windows [WINDOWS_BUILD_DIR]   docs/windows_wine.png
+    docs/make_viewer_pictures.py dialog [BUILD_DIR]            docs/options_dialog.png
+    docs/make_viewer_pictures.py windows [WINDOWS_BUILD_DIR]   docs/windows_wine.png
 
 dialog: the options dialog as the user sees it, with the frame openbox gives
 it (BUILD_DIR default build). windows: intro.exe under Wine, its window
@@ -28,7 +28,7 @@ from player import Player  # noqa: E402
 
 
 def log(text: str) -> None:
-    print(f"make_pictures: {text}", file=sys.stderr, flush=True)
+    print(f"make_viewer_pictures: {text}", file=sys.stderr, flush=True)
 
 
 def framed(driver: X11Driver, role: str):
@@ -77,7 +77,7 @@ def main() -> int:
     which = sys.argv[1]
     default = "build" if which == "dialog" else "build-windows"
     build = Path(sys.argv[2] if len(sys.argv) > 2 else HERE.parent / default).resolve()
-    with tempfile.TemporaryDirectory(prefix="make-pictures.") as out:
+    with tempfile.TemporaryDirectory(prefix="make-viewer-pictures.") as out:
         try:
             (Path(out) / which).mkdir()
             (dialog_picture if which == "dialog" else windows_picture)(build, Path(out) / which)
