@@ -77,7 +77,7 @@ run frame640 "$build/bench/frame/frame_bench" --size 640x480
 run frame1024 "$build/bench/frame/frame_bench" --size 1024x768
 run metaballs "$build/bench/metaballs/metaballs_bench" "${gbench[@]}"
 run metaballs_offscreen "$build/bench/metaballs/metaballs_offscreen_bench" "${gbench[@]}"
-run startup "$root/bench/frame/startup.sh" "$build/app/intro" "$build/bench/frame/libstartup_probe.so" \
+run startup /usr/bin/python3 "$root/bench/frame/startup.py" "$build/app/intro" "$build/bench/frame/libstartup_probe.so" \
     "${STARTUP_RUNS:-7}"
 for picture in background_left background_right environment; do
     run "decode_$picture" "$build/bench/wko/wko_decode_bench" "$root/assets/pictures/$picture.wko" \
@@ -104,7 +104,7 @@ else
 fi
 windows_build=${WINDOWS_BUILD:-$root/build-windows}
 if [ -f "$windows_build/app/intro.exe" ] && command -v wine >/dev/null 2>&1; then
-    run windows_fps "$root/bench/windows/wine_fps.sh" "$build" "$windows_build" 5
+    run windows_fps /usr/bin/python3 "$root/bench/windows/wine_fps.py" "$build" "$windows_build" 5
     windows_zip=$(stat -c %s "$windows_build/intro-windows-x86_64.zip" 2>/dev/null || echo "(no zip)")
 else
     echo "not measured: no Windows build at $(rel "$windows_build") (scripts/build-windows.sh) or no Wine" \
@@ -212,7 +212,7 @@ cat <<'METHOD'
   (`Metaballs::update` without drawing, in the summary), a `glColor`,
   `glBegin` and `glEnd` per crossed cell instead of one for the frame, and the text
   lines (the difference between the two bare loops).
-- **Start-up** (`bench/frame/startup.sh`, `bench/frame/startup_probe.c`): the real
+- **Start-up** (`bench/frame/startup.py`, `bench/frame/startup_probe.c`): the real
   intro on its own Xvfb with Mesa llvmpipe (GLX), SDL's dummy audio driver, and a
   small library preloaded with `LD_PRELOAD` that wraps `SDL_GL_SwapWindow` and the
   options dialog's `g_main_loop_run`. The clock starts just before the process is
@@ -249,7 +249,7 @@ cat <<'METHOD'
   gave at all on a shared machine). On 2 processors the renderer and
   the encoder share the same two, so the tool cannot reach the encoder alone;
   there the figure to watch is that both are kept busy.
-- **Windows build under Wine** (`bench/windows/wine_fps.sh`): the Linux intro
+- **Windows build under Wine** (`bench/windows/wine_fps.py`): the Linux intro
   and `intro.exe` (`scripts/build-windows.sh`) take turns on one Xvfb (800 × 600,
   Mesa llvmpipe through GLX for both, no window manager, no sound device), each
   accepting the dialog's default 640 × 480 window and running 10 s. The frame

@@ -37,7 +37,7 @@ endif()
 # cases and to run them; the first start of an emulator may take some seconds.
 # FILTER and PROPERTIES go to the discovery of the cases (intro_discover_gtest);
 # NO_DISCOVERY leaves the registration to the caller: intro_discover_gtest once
-# per part of the program, or a script that runs it (intro_add_e2e PROGRAM).
+# per part of the program, or a script that runs it (intro_add_display_test).
 function(intro_add_gtest name)
   cmake_parse_arguments(T "NO_DISCOVERY" "FILTER" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})

@@ -111,7 +111,7 @@ for stage in $stages; do
     sanitize)
         # The test preset gives the sanitizers' options: every finding fails its
         # test. The intro binary itself runs with leak detection off
-        # (tests/e2e/lib.sh): it keeps its long-lived objects until the process
+        # (tests/viewer/drivers/x11.py): it keeps its long-lived objects until the process
         # ends, by design.
         echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests (workflow preset sanitize)" >&2
         run_workflow sanitize

@@ -1,0 +1,1 @@
+"""One viewer driver per platform (driver.py says what each one does)."""
