@@ -8,18 +8,7 @@ if(NOT INTRO_WEB_LIBXMP MATCHES "/libxmp$")
   return()
 endif()
 get_filename_component(intro_web_deps "${INTRO_WEB_LIBXMP}" DIRECTORY)
-set(intro_deps_env "WEB_DEPS=${intro_web_deps}")
-# The script's own parallelism is the build's (it would take every core).
-if(DEFINED ENV{JOBS})
-  list(APPEND intro_deps_env "JOBS=$ENV{JOBS}")
-elseif(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
-  list(APPEND intro_deps_env "JOBS=$ENV{CMAKE_BUILD_PARALLEL_LEVEL}")
-endif()
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env ${intro_deps_env}
-          bash ${CMAKE_CURRENT_LIST_DIR}/../../../scripts/build-web.sh --deps
-  RESULT_VARIABLE intro_deps_status)
-if(NOT intro_deps_status EQUAL 0)
-  message(FATAL_ERROR "libxmp for emscripten could not be built into ${INTRO_WEB_LIBXMP} "
-                      "(scripts/build-web.sh --deps said why, above)")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/BuildDependencies.cmake)
+intro_build_dependencies(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../../../scripts/build-web.sh
+                         WHAT "libxmp for emscripten" INTO "${INTRO_WEB_LIBXMP}"
+                         ENV "WEB_DEPS=${intro_web_deps}")

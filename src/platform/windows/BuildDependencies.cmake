@@ -16,19 +16,9 @@ if(DEFINED INTRO_TESTS AND NOT INTRO_TESTS)
 else()
   set(intro_windows_tests ON)
 endif()
-set(intro_deps_env "WINDOWS_DEPS=${intro_windows_deps}" "WINDOWS_ARCHS=${intro_windows_arch}"
-                   "WINDOWS_TESTS=${intro_windows_tests}")
-# The script's own parallelism is the build's (it would take every core).
-if(DEFINED ENV{JOBS})
-  list(APPEND intro_deps_env "JOBS=$ENV{JOBS}")
-elseif(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
-  list(APPEND intro_deps_env "JOBS=$ENV{CMAKE_BUILD_PARALLEL_LEVEL}")
-endif()
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env ${intro_deps_env}
-          bash ${CMAKE_CURRENT_LIST_DIR}/../../../scripts/build-windows.sh --deps
-  RESULT_VARIABLE intro_deps_status)
-if(NOT intro_deps_status EQUAL 0)
-  message(FATAL_ERROR "libxmp and GoogleTest for ${intro_windows_arch} Windows could not be built into "
-                      "${INTRO_WINDOWS_DEPS} (scripts/build-windows.sh --deps said why, above)")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/BuildDependencies.cmake)
+intro_build_dependencies(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../../../scripts/build-windows.sh
+                         WHAT "libxmp and GoogleTest for ${intro_windows_arch} Windows"
+                         INTO "${INTRO_WINDOWS_DEPS}"
+                         ENV "WINDOWS_DEPS=${intro_windows_deps}" "WINDOWS_ARCHS=${intro_windows_arch}"
+                             "WINDOWS_TESTS=${intro_windows_tests}")
