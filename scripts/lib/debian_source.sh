@@ -61,7 +61,10 @@ debian_source_fetch() {
     [ ${#missing[@]} -gt 0 ] || return 0
 
     local apt="$downloads/apt"
-    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" 2>/dev/null || {
+        debian_source_say "cannot make the download folder $apt (is $downloads writable?)"
+        return 1
+    }
     debian_source_list | sort -u >"$apt/sources.list.tmp"
     if [ ! -s "$apt/sources.list.tmp" ]; then
         debian_source_say "no deb line in ${DEBIAN_SOURCE_APT:-/etc/apt}/sources.list or sources.list.d: no mirror to fetch from"
