@@ -30,6 +30,24 @@ class CaseSkipped(Exception):
     """The machine lacks what the case needs (a tool, a device)."""
 
 
+SKIP = 77  # CTest's SKIP_RETURN_CODE for every viewer test
+
+
+def judged(check: Callable[[], None], log: Callable[[str], None]) -> int:
+    """Runs a test's check and gives its exit status: 0 when it returns, SKIP
+    when the machine lacks what it needs, 1 when it fails, each said in a line."""
+    try:
+        check()
+    except CaseSkipped as e:
+        log(f"SKIP: {e}")
+        return SKIP
+    except CaseFailed as e:
+        log(f"FAIL: {e}")
+        return 1
+    log("PASS")
+    return 0
+
+
 @dataclasses.dataclass(frozen=True)
 class Size:
     width: int

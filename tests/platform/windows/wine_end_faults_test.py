@@ -17,7 +17,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "viewer"))
 
-from driver import CaseFailed, CaseSkipped  # noqa: E402
+from driver import CaseFailed, judged  # noqa: E402
 from drivers.wine import WineDriver  # noqa: E402
 
 FAULTS = ["none", "static-destructor", "atexit", "heap-overrun", "stack-overflow", "stack-overflow-in-test"]
@@ -56,17 +56,12 @@ def main() -> int:
     out.mkdir(parents=True, exist_ok=True)
     driver = WineDriver(program, out, log)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    try:
+    def run() -> None:
         driver.open(None, False, "dummy")
         check(driver, int(os.environ.get("WINE_FAULT_RUNS", "5")))
-        log("PASS")
-        return 0
-    except CaseSkipped as e:
-        log(f"SKIP: {e}")
-        return 77
-    except CaseFailed as e:
-        log(f"FAIL: {e}")
-        return 1
+
+    try:
+        return judged(run, log)
     finally:
         driver.close()
 

@@ -20,7 +20,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "viewer"))
 
-from driver import CaseFailed, CaseSkipped, Size  # noqa: E402
+from driver import CaseFailed, Size, judged  # noqa: E402
 from drivers.wine import WineDriver  # noqa: E402
 from player import Player  # noqa: E402
 
@@ -61,7 +61,7 @@ def same_build(stripped: bytes, shipped: bytes) -> bool:
 
 def check_archive(built: Path, archive: Path, strip: str, viewer: Path, tmp: Path) -> None:
     if not archive.is_file():
-        raise CaseFailed(f"no archive {archive}: scripts/build-windows.sh writes it")
+        raise CaseFailed(f"no archive {archive}: the fixture Windows.ReleaseZipMade (or scripts/build-windows.sh) writes it")
     with zipfile.ZipFile(archive) as z:
         entries = sorted(z.namelist())
         if entries != ["README.txt", "intro.exe"]:
@@ -71,7 +71,7 @@ def check_archive(built: Path, archive: Path, strip: str, viewer: Path, tmp: Pat
     if subprocess.run([strip, "-o", str(stripped), str(built)]).returncode != 0:
         raise CaseFailed(f"cannot strip {built}")
     if not same_build(stripped.read_bytes(), (viewer / "intro.exe").read_bytes()):
-        raise CaseFailed("the archive's intro.exe is not this build's (rebuild the archive: scripts/build-windows.sh)")
+        raise CaseFailed("the archive's intro.exe is not this build's (remake it: ctest -R Windows.ReleaseZipMade, or scripts/build-windows.sh)")
     lines = (viewer / "README.txt").read_bytes().split(b"\n")[:-1]
     crlf = sum(1 for line in lines if line.endswith(b"\r"))
     if not lines or crlf != len(lines):
@@ -92,19 +92,14 @@ def main() -> int:
     os.environ["WINE_E2E_FRESH"] = "1"
     driver = WineDriver(viewer / "intro.exe", out, log)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    try:
+    def check() -> None:
         check_archive(built, Path(archive), strip, viewer, tmp)
         driver.open(Size(1024, 768), True, "dummy")
         driver.workdir = viewer
         Player({"steps": SCENE}, driver, log).play()
-        log("PASS")
-        return 0
-    except CaseSkipped as e:
-        log(f"SKIP: {e}")
-        return 77
-    except CaseFailed as e:
-        log(f"FAIL: {e}")
-        return 1
+
+    try:
+        return judged(check, log)
     finally:
         driver.close()
         shutil.rmtree(tmp, ignore_errors=True)
