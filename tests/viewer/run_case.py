@@ -30,7 +30,8 @@ from player import Player  # noqa: E402
 from table import load_cases  # noqa: E402
 
 SKIP = 77
-DRIVERS = {"linux": "drivers.x11:X11Driver", "windows": "drivers.wine:WineDriver"}
+DRIVERS = {"linux": "drivers.x11:X11Driver", "windows": "drivers.wine:WineDriver",
+           "web": "drivers.browser:BrowserDriver"}
 
 
 def make_driver(platform: str, program: Path, out: Path, log) -> Driver:
@@ -64,7 +65,11 @@ def main() -> int:
         return 1
     case = by_name[args.case]
     program = args.program.resolve()
-    if not (program.is_file() and os.access(program, os.X_OK)):
+    if args.platform == "web":  # a browser opens the web build's folder
+        if not (program / "index.html").is_file():
+            print(f"run_case: no web build (index.html) in {args.program}", file=sys.stderr)
+            return 1
+    elif not (program.is_file() and os.access(program, os.X_OK)):
         print(f"run_case: not an executable: {args.program}", file=sys.stderr)
         return 1
     name = f"Viewer.{args.platform.capitalize()}.{args.case}"

@@ -1,8 +1,12 @@
 """What the browser cases share: the page in the case's engine, checks, and the
 screenshots the cases leave for a person to look at."""
 import os
+import sys
 
 import webpage
+
+# Engines that cannot show the page fullscreen here, and why.
+NO_FULLSCREEN = {'firefox': 'Firefox refuses the page\'s fullscreen on an Xvfb here, with or without a window manager'}
 
 
 def check(condition, message):
@@ -47,3 +51,14 @@ def canvas_box(page):
                 width: r.width, height: r.height, hidden: c.hidden,
                 viewport: [document.documentElement.clientWidth, window.innerHeight],
                 ratio: window.devicePixelRatio, pixelated: c.classList.contains('pixelated')};""")
+
+
+def record_retry(name, evidence):
+    """One line, "<test name>\t<evidence>", appended to the retries file
+    (INTRO_TEST_RETRIES, where scripts/run-tests.sh counts them), and said."""
+    print('retry: %s: the engine crashed under the case (%s); once more in a fresh browser' % (name, evidence),
+          file=sys.stderr)
+    path = os.environ.get('INTRO_TEST_RETRIES')
+    if path:
+        with open(path, 'a') as retries:  # one short write: whole, even beside other tests
+            retries.write('%s\t%s\n' % (name, evidence.replace('\t', ' ').replace('\n', ' ')))

@@ -43,13 +43,13 @@ def display_candidates(wanted=None, pid=None):
     return [first + (start + i) % count for i in range(count)]
 
 
-def _start_xvfb(number, timeout):
-    """(server, ":N") once an Xvfb on :number (None: the lowest free display)
+def _start_xvfb(number, timeout, screen):
+    """(server, ":N") once an Xvfb of `screen` (WxHxD) on :number (None: the lowest free display)
     accepts clients; (None, log text) when it ended instead (the display is taken)."""
     read_end, write_end = os.pipe()
     log = tempfile.TemporaryFile()
     where = [':%d' % number] if number is not None else []
-    server = subprocess.Popen(['Xvfb'] + where + ['-displayfd', str(write_end), '-screen', '0', SCREEN,
+    server = subprocess.Popen(['Xvfb'] + where + ['-displayfd', str(write_end), '-screen', '0', screen,
                                                   '-nolisten', 'tcp', '-noreset'],
                               pass_fds=(write_end,), stdout=log, stderr=log, stdin=subprocess.DEVNULL)
     os.close(write_end)
@@ -85,12 +85,38 @@ def _stop(server):
 
 
 @contextlib.contextmanager
-def own_display(timeout=20):
+def _window_manager(display, timeout):
+    """openbox on `display`, in a home of its own, until it manages the screen
+    (it answers the EWMH query for desktops); ended afterwards."""
+    with tempfile.TemporaryDirectory(prefix='intro-web-wm-') as home:
+        env = private_environment(home, display)
+        log = tempfile.TemporaryFile()
+        manager = subprocess.Popen(['openbox', '--sm-disable'], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=log)
+        try:
+            end = time.monotonic() + timeout
+            while subprocess.run(['xdotool', 'get_num_desktops'], env=env, capture_output=True,
+                                 timeout=timeout).returncode != 0:
+                if manager.poll() is not None or time.monotonic() > end:
+                    log.seek(0)
+                    raise AssertionError('openbox does not manage %s: %s' % (
+                        display, log.read().decode(errors='replace')[-500:]))
+                time.sleep(0.05)
+            yield
+        finally:
+            _stop(manager)
+            log.close()
+
+
+@contextlib.contextmanager
+def own_display(timeout=20, screen=None, window_manager=False):
     """Yields the DISPLAY value (":N") of a fresh Xvfb on a display that
-    E2E_DISPLAYS allows; ends it afterwards."""
+    E2E_DISPLAYS allows, its screen `screen` ((width, height); default SCREEN),
+    with openbox managing it when `window_manager`; ends them afterwards."""
+    screen = '%dx%dx24' % tuple(screen) if screen else SCREEN
     server, said = None, ''
     for number in display_candidates():
-        server, said = _start_xvfb(number, timeout)
+        server, said = _start_xvfb(number, timeout, screen)
         if server:
             break
     if not server:
@@ -99,7 +125,11 @@ def own_display(timeout=20):
             ': no free display in E2E_DISPLAYS=%s' % wanted if wanted else '', said.strip()[-500:]))
     print('Xvfb on %s' % said, file=sys.stderr)
     try:
-        yield said
+        if window_manager:
+            with _window_manager(said, timeout):
+                yield said
+        else:
+            yield said
     finally:
         _stop(server)
 

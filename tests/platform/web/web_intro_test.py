@@ -38,7 +38,7 @@ import failure_cases  # noqa: E402
 import layout_cases  # noqa: E402
 import ports  # noqa: E402
 import webpage  # noqa: E402
-from case_support import check, open_page, screenshot, start_run  # noqa: E402
+from case_support import check, open_page, record_retry, screenshot, start_run  # noqa: E402
 from webpage import read_png, rmse_percent, write_png  # noqa: E402
 
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
@@ -171,15 +171,6 @@ def dialog_keyboard(options):
         check(size == [1024, 768], 'Enter runs with the chosen 1024 x 768, not %s' % size)
 
 
-def ok_with_nothing_picked(options):
-    with open_page(options) as page:
-        start_run(page)
-        size = page.js("var c = document.getElementById('canvas');"
-                       " return [c.width, c.height, c.clientWidth, c.clientHeight, c.hidden]")
-        check(size == [640, 480, 640, 480, False], 'the canvas is %s, not a shown 640 x 480' % size)
-        page.wait_for('introPage.framesDrawn > 30', 60, 'frames drawn')
-
-
 def frames_match_native(options):
     # The first frame (the background drawn with the set-up's texture coordinate
     # generation still on), the second, and frames about the text's fades: 600
@@ -199,20 +190,6 @@ def frames_match_native(options):
         if difference >= tolerance:
             failures.append('frame %d differs by %.3f %%' % (frame, difference))
     check(not failures, '%s (tolerance %g %% in %s)' % ('; '.join(failures), tolerance, options.engine))
-
-
-def metaballs_move(options):
-    with open_page(options, CAPTURE_STEP + '&capture=300,330') as page:
-        start_run(page)
-        first = page.wait_for_frame(300)
-        second = page.wait_for_frame(330)
-    # The middle of the picture, where the metaballs are, changes; the sky's top
-    # corner (the still background) does not.
-    middle = rmse_percent(first.region(160, 100, 480, 380), second.region(160, 100, 480, 380))
-    corner = rmse_percent(first.region(0, 100, 100, 140), second.region(0, 100, 100, 140))
-    print('frames 300 and 330: middle differs by %.2f %%, background corner by %.2f %%' % (middle, corner))
-    check(middle > 3.0, 'the metaballs did not move (%.2f %%)' % middle)
-    check(corner < 0.5, 'the background changed (%.2f %%)' % corner)
 
 
 def white_pixels(picture):
@@ -320,70 +297,6 @@ def run_then_escape(page, ready, what):
     page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape')
 
 
-def escape_ends_run(options):
-    with open_page(options) as page:
-        run_then_escape(page, 'introPage.framesDrawn > 20 && introPage.audio.tap.frames > 0', 'frames and sound')
-        ended = page.js('return [introPage.exitCode, introPage.framesDrawn, introPage.audio.tap.frames,'
-                        ' introPage.audio.context, document.getElementById("status").textContent]')
-        time.sleep(1.0)
-        later = page.js('return [introPage.framesDrawn, introPage.audio.tap.frames]')
-    check(ended[0] == 0, 'exit code %s after Escape, not 0' % ended[0])
-    check(later == ended[1:3], 'drawing or sound went on after the end: %s then %s' % (ended[1:3], later))
-    check(ended[3] is None, 'the audio output is still open')
-    check('ended' in ended[4], 'the page does not say that the intro ended: "%s"' % ended[4])
-
-
-def cancel_ends_before_canvas(options):
-    with open_page(options) as page:
-        page.wait_for_dialog()
-        page.click_item(19)
-        page.wait_for("introPage.state === 'ended'", 20, 'the end after Cancel')
-        ended = page.js('return [introPage.exitCode, introPage.canvasShownBeforeEnd,'
-                        ' document.getElementById("canvas").hidden, introPage.framesDrawn,'
-                        ' document.getElementById("options-dialog").open]')
-    check(ended == [1, False, True, 0, False], 'after Cancel: %s' % ended)
-
-
-def escape_in_dialog_cancels(options):
-    with open_page(options) as page:
-        page.wait_for_dialog()
-        page.press('Escape')
-        page.wait_for("introPage.state === 'ended'", 20, 'the end after Escape in the dialog')
-        check(page.js('return introPage.exitCode') == 1, 'Escape in the dialog is Cancel (exit code 1)')
-
-
-# Engines that cannot show the page fullscreen here, and why.
-NO_FULLSCREEN = {'firefox': 'Firefox refuses fullscreen on an Xvfb without a window manager'}
-
-
-def fullscreen_choice(options):
-    with open_page(options) as page:
-        page.wait_for_dialog()
-        page.click_item(6)
-        page.click_item(0)
-        page.wait_for_running()
-        page.wait_for('introPage.framesDrawn > 10', 60, 'frames drawn')
-        state = page.js("var c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
-                        " return [c.width, c.height, document.fullscreenElement === c, r.width, r.height,"
-                        " window.innerWidth, window.innerHeight, getComputedStyle(c).objectFit]")
-        screenshot(page, options, 'fullscreen')
-    width, height, granted, shown_width, shown_height, screen_width, screen_height, fit = state
-    check([width, height] == [640, 480], 'the drawing buffer is %s, not the chosen 640 x 480' % state[:2])
-    print('fullscreen granted: %s; the canvas shown at %g x %g in %d x %d' % (
-        granted, shown_width, shown_height, screen_width, screen_height))
-    if granted:
-        # The mode's pixels scaled to the whole screen, aspect kept (letterboxed).
-        check(abs(shown_width - screen_width) < 1 and abs(shown_height - screen_height) < 1 and fit == 'contain',
-              'fullscreen, but the canvas is %g x %g (fit %s) on %d x %d' % (
-                  shown_width, shown_height, fit, screen_width, screen_height))
-        return
-    # Refused: the intro's own fallback, a window in the page (as in
-    # FullscreenRefusedFallsBackToWindow), where the engine is known to refuse.
-    check(options.engine in NO_FULLSCREEN, '%s refused fullscreen after the user\'s OK' % options.engine)
-    check(shown_width <= 640 and shown_height <= 480, 'refused, but the canvas is %g x %g' % (shown_width, shown_height))
-    raise webpage.Skip('%s: %s (the fallback to a window was checked)' % (options.engine, NO_FULLSCREEN[options.engine]))
-
-
 def fullscreen_refused_falls_back(options):
     # Choices made by the page's script, not by the user: the browser refuses
     # fullscreen without a user gesture, and the intro opens its window in the page.
@@ -395,17 +308,6 @@ def fullscreen_refused_falls_back(options):
         state = page.js("var c = document.getElementById('canvas');"
                         " return [c.width, c.height, c.clientWidth, document.fullscreenElement === null]")
     check(state == [640, 480, 640, True], 'after a refused fullscreen: %s' % state)
-
-
-def silent_without_web_audio(options):
-    # A browser without Web Audio: the intro runs, silently, as on Linux without
-    # an audio device.
-    without = 'delete window.AudioContext; delete window.webkitAudioContext;'
-    with open_page(options, before_page=without) as page:
-        start_run(page)
-        page.wait_for('introPage.framesDrawn > 60', 60, 'frames drawn')
-        state = page.js('return [typeof AudioContext, introPage.audio.context, introPage.audio.tap.frames]')
-    check(state == ['undefined', None, 0], 'without Web Audio: %s' % state)
 
 
 @contextlib.contextmanager
@@ -487,21 +389,13 @@ CASES = {
     'PageLoads': page_loads,
     'DialogShowsTemplateControls': dialog_shows_template_controls,
     'DialogKeyboard': dialog_keyboard,
-    'OkWithNothingPickedGives640x480': ok_with_nothing_picked,
     'FramesMatchNativeCapture': frames_match_native,
-    'MetaballsMove': metaballs_move,
     'TextLinesAppearAtTheirTimes': text_lines_appear,
-    'AudioAfterOkAtModuleLevel': audio_after_ok,
     'AudioStartsAgainAfterStop': audio_starts_again_after_stop,
     'AudioAfterOkThroughScriptProcessor': lambda options: audio_after_ok(options, 'script-processor'),
     'AudioStartsAgainAfterStopThroughScriptProcessor':
         lambda options: audio_starts_again_after_stop(options, 'script-processor'),
-    'EscapeEndsRun': escape_ends_run,
-    'CancelEndsBeforeAnyCanvas': cancel_ends_before_canvas,
-    'EscapeInDialogCancels': escape_in_dialog_cancels,
-    'FullscreenChoice': fullscreen_choice,
     'FullscreenRefusedFallsBackToWindow': fullscreen_refused_falls_back,
-    'SilentWithoutWebAudio': silent_without_web_audio,
     'ConsoleStaysQuiet': console_stays_quiet,
     'PageThroughServeWeb': page_through_serve_web,
     'BatchingGivesSamePixels': batching_same_pixels,
@@ -526,18 +420,6 @@ def run_once(options):
     return failure, webpage.ENGINE_CRASHES[seen:]
 
 
-def record_retry(options, evidence):
-    """One line, "<test name>\t<evidence>", appended to the retries file
-    (INTRO_TEST_RETRIES, where scripts/run-tests.sh counts them), and said."""
-    name = os.environ.get('INTRO_TEST_NAME') or 'Web.%s.%s' % (options.engine, options.case)
-    print('retry: %s: the engine crashed under the case (%s); once more in a fresh browser' % (name, evidence),
-          file=sys.stderr)
-    path = os.environ.get('INTRO_TEST_RETRIES')
-    if path:
-        with open(path, 'a') as retries:  # one short write: whole, even beside other tests
-            retries.write('%s\t%s\n' % (name, evidence.replace('\t', ' ').replace('\n', ' ')))
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--dist', required=True)
@@ -552,7 +434,8 @@ def main():
         if failure is not None and crashes:
             # The engine's own crash (its log says so), not the page's: once
             # more in a fresh browser, counted; a second crash fails the case.
-            record_retry(options, crashes[0])
+            record_retry(os.environ.get('INTRO_TEST_NAME') or 'Web.%s.%s' % (options.engine, options.case),
+                         crashes[0])
             failure, crashes = run_once(options)
             if crashes:
                 failure = AssertionError('the engine crashed again on the case\'s second run (%s)%s' % (

@@ -90,7 +90,10 @@ class Page:
     pixel (Chromium's emulation, Firefox's setting; not WebKit: Skip); webgl=False: the engine's own switch turns WebGL off;
     head_scripts, missing, truncated: see page_server.Served; from_file: the
     page opened from its folder as file://, with no server; base_url: the page
-    from a server of the case's own (http://.../), not from page_server.
+    from a server of the case's own (http://.../), not from page_server;
+    screen: the size of the X screen of an engine that draws in a window
+    (display.SCREEN unless given), which its fullscreen covers; window_manager:
+    openbox manages that screen (it gives a fullscreen window the whole screen).
     """
 
     def __new__(cls, *args, engine=None, **kwargs):
@@ -100,7 +103,7 @@ class Page:
 
     def __init__(self, dist, query='', engine=None, size=(1280, 1024), phone=False, scale=1,
                  webgl=True, head_scripts=(), missing=(), truncated=None, from_file=False, before_page=None,
-                 base_url=None, many_draw_calls=False):
+                 base_url=None, many_draw_calls=False, screen=None, window_manager=False):
         self.engine = engine or DEFAULT_ENGINE
         # A page of hundreds of draw calls a frame (the unbatched GL path), for
         # an engine that needs to know (WebKit below).
@@ -115,6 +118,8 @@ class Page:
         self.served = page_server.Served(dist, scripts, missing, truncated)
         self.from_file = from_file
         self.base_url = base_url
+        self.screen = screen
+        self.window_manager = window_manager
         self._engine_messages = []
 
     def __enter__(self):
@@ -343,7 +348,7 @@ class WebKitPage(SeleniumPage):
             raise Skip('webkit: MiniBrowser has no setting for the device pixel ratio here')
         from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
         from selenium.webdriver.webkitgtk.service import Service as WebKitService
-        screen = self._stack.enter_context(display.own_display())
+        screen = self._stack.enter_context(display.own_display(screen=self.screen, window_manager=self.window_manager))
         env = display.private_environment(self.home, screen)
         driver_port, inspector_port = self._stack.enter_context(ports.taken(2))
         # MiniBrowser is started here, not by its driver: so that it listens on a
@@ -470,7 +475,7 @@ class FirefoxPage(Page):
         if not NODE_MODULES or not os.path.isdir(os.path.join(NODE_MODULES, 'puppeteer-core')):
             raise AssertionError('puppeteer-core is not installed (INTRO_WEB_NODE_MODULES=%r): '
                                  'scripts/run-tests.sh installs it with npm ci' % NODE_MODULES)
-        screen = self._stack.enter_context(display.own_display())
+        screen = self._stack.enter_context(display.own_display(screen=self.screen, window_manager=self.window_manager))
         env = display.private_environment(self.home, screen)
         env['NODE_PATH'] = NODE_MODULES
         node = shutil.which('node') or '/usr/bin/node'
