@@ -2,13 +2,20 @@
 # display of their own. tests/CMakeLists.txt and the Windows build's test folder
 # include this file.
 #
-# intro_add_viewer_cases(PLATFORM name PROGRAM target [TIMEOUT_FACTOR n]
-#                        [LABELS labels...] [ENVIRONMENT VAR=value...])
-#   One test Viewer.<Platform>.<Case> per case of the table: run_case.py plays
-#   it on the platform's driver (drivers/). Labels: e2e, the case's own, and
-#   LABELS. TIMEOUT_FACTOR stretches each case's timeout (a program under an
-#   emulator starts slower). Exit code 77 is a skip (the table's reason, or a
-#   tool the machine lacks).
+# intro_add_viewer_cases(PLATFORM name (PROGRAM target | PROGRAM_PATH path)
+#                        [TITLE Name] [RUNNER command...] [TIMEOUT_FACTOR n] [RETRY]
+#                        [OUT folder] [LABELS labels...] [ENVIRONMENT VAR=value...]
+#                        [FIXTURES fixtures...])
+#   One test Viewer.<Title>.<Case> per case of the table (Title: PLATFORM with a
+#   capital): RUNNER (default: run_case.py --platform PLATFORM, under the tests'
+#   launcher) plays it with --case and --program on the platform's driver
+#   (drivers/). Labels: e2e, the case's own, and LABELS. TIMEOUT_FACTOR stretches
+#   each case's timeout (a program under an emulator starts slower); RETRY gives
+#   CTest twice the time for a runner that may run a case once more (after a
+#   browser engine's own crash), each run within the case's own limit. OUT is
+#   E2E_OUT (default: <build>/e2e-out); FIXTURES, what every case needs made
+#   first (Wine's prefixes, a browser's node packages). Exit code 77 is a skip (the table's
+#   reason, or a tool the machine lacks).
 #
 # intro_add_display_test(NAME name COMMAND command... [SCREEN WxH] [WM]
 #                        [TIMEOUT seconds] [LABELS labels...] [SAY_SDL_OF binary])
@@ -23,12 +30,31 @@ set(INTRO_VIEWER_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(INTRO_VIEWER_PYTHON /usr/bin/python3 CACHE FILEPATH "Python 3.11 or later for the viewer's cases")
 
 function(intro_add_viewer_cases)
-  cmake_parse_arguments(V "" "PLATFORM;PROGRAM;TIMEOUT_FACTOR" "LABELS;ENVIRONMENT" ${ARGN})
-  if(NOT TARGET ${V_PROGRAM})
-    return()
+  cmake_parse_arguments(V "RETRY" "PLATFORM;TITLE;PROGRAM;PROGRAM_PATH;TIMEOUT_FACTOR;OUT"
+                        "RUNNER;LABELS;ENVIRONMENT;FIXTURES" ${ARGN})
+  if(V_PROGRAM)
+    if(NOT TARGET ${V_PROGRAM})
+      return()
+    endif()
+    set(program $<TARGET_FILE:${V_PROGRAM}>)
+  else()
+    set(program ${V_PROGRAM_PATH})
   endif()
   if(NOT V_TIMEOUT_FACTOR)
     set(V_TIMEOUT_FACTOR 1)
+  endif()
+  if(NOT V_RUNNER)
+    set(V_RUNNER ${INTRO_TEST_LAUNCHER} ${INTRO_VIEWER_PYTHON} ${INTRO_VIEWER_DIR}/run_case.py
+                 --platform ${V_PLATFORM})
+  endif()
+  if(NOT V_OUT)
+    set(V_OUT ${CMAKE_BINARY_DIR}/e2e-out)
+  endif()
+  if(NOT V_TITLE)
+    string(SUBSTRING ${V_PLATFORM} 0 1 first)
+    string(TOUPPER ${first} first)
+    string(SUBSTRING ${V_PLATFORM} 1 -1 rest)
+    set(V_TITLE "${first}${rest}")
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${INTRO_VIEWER_DIR}/cases.toml)
   execute_process(COMMAND ${INTRO_VIEWER_PYTHON} ${INTRO_VIEWER_DIR}/run_case.py --list
@@ -36,10 +62,6 @@ function(intro_add_viewer_cases)
   if(NOT listed EQUAL 0)
     message(FATAL_ERROR "tests/viewer/cases.toml: ${why}")
   endif()
-  string(TOUPPER ${V_PLATFORM} upper)
-  string(SUBSTRING ${upper} 0 1 first)
-  string(SUBSTRING ${V_PLATFORM} 1 -1 rest)
-  set(platform_name "${first}${rest}")
   string(REPLACE "\n" ";" lines "${listing}")
   foreach(line IN LISTS lines)
     if(line STREQUAL "")
@@ -50,19 +72,23 @@ function(intro_add_viewer_cases)
     set(case ${CMAKE_MATCH_1})
     math(EXPR timeout "${CMAKE_MATCH_2} * ${V_TIMEOUT_FACTOR}")
     string(REPLACE "," ";" case_labels "${CMAKE_MATCH_3}")
-    set(test Viewer.${platform_name}.${case})
-    add_test(NAME ${test}
-             COMMAND ${INTRO_TEST_LAUNCHER} ${INTRO_VIEWER_PYTHON} ${INTRO_VIEWER_DIR}/run_case.py
-                     --platform ${V_PLATFORM} --case ${case} --program $<TARGET_FILE:${V_PROGRAM}>)
+    set(test Viewer.${V_TITLE}.${case})
+    add_test(NAME ${test} COMMAND ${V_RUNNER} --case ${case} --program ${program})
     # The runner's own limit ends the case (and what it started) before CTest would.
     math(EXPR limit "${timeout} - 10")
+    if(V_RETRY)
+      math(EXPR timeout "2 * ${timeout}")
+    endif()
     set(labels e2e ${case_labels} ${V_LABELS})
     list(FILTER labels EXCLUDE REGEX "^$")
     set_tests_properties(${test} PROPERTIES
       LABELS "${labels}"
       TIMEOUT ${timeout}
       SKIP_RETURN_CODE 77
-      ENVIRONMENT "E2E_OUT=${CMAKE_BINARY_DIR}/e2e-out;E2E_TIME_LIMIT=${limit};PYTHONDONTWRITEBYTECODE=1;${V_ENVIRONMENT}")
+      ENVIRONMENT "E2E_OUT=${V_OUT};E2E_TIME_LIMIT=${limit};INTRO_TEST_NAME=${test};PYTHONDONTWRITEBYTECODE=1;${V_ENVIRONMENT}")
+    if(V_FIXTURES)
+      set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED "${V_FIXTURES}")
+    endif()
   endforeach()
 endfunction()
 

@@ -46,7 +46,7 @@ CHROMEDRIVER = os.environ.get('INTRO_CHROMEDRIVER', '/usr/bin/chromedriver')
 FIREFOX = os.environ.get('INTRO_FIREFOX', '/usr/bin/firefox-esr')
 WEBKIT_DRIVER = os.environ.get('INTRO_WEBKIT_DRIVER', '/usr/bin/WebKitWebDriver')
 MINIBROWSER = os.environ.get('INTRO_MINIBROWSER', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser')
-# puppeteer-core's node_modules folder (scripts/run-tests.sh installs it from
+# puppeteer-core's node_modules folder (the fixture Web.NodeModulesInstalled installs it from
 # tests/platform/web/package-lock.json into the web build folder).
 NODE_MODULES = os.environ.get('INTRO_WEB_NODE_MODULES', '')
 
@@ -474,7 +474,7 @@ class FirefoxPage(Page):
     def start(self, url):
         if not NODE_MODULES or not os.path.isdir(os.path.join(NODE_MODULES, 'puppeteer-core')):
             raise AssertionError('puppeteer-core is not installed (INTRO_WEB_NODE_MODULES=%r): '
-                                 'scripts/run-tests.sh installs it with npm ci' % NODE_MODULES)
+                                 'the fixture Web.NodeModulesInstalled installs it (npm ci of tests/platform/web/package-lock.json)' % NODE_MODULES)
         screen = self._stack.enter_context(display.own_display(screen=self.screen, window_manager=self.window_manager))
         env = display.private_environment(self.home, screen)
         env['NODE_PATH'] = NODE_MODULES
