@@ -42,7 +42,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "viewer"))
 
-from driver import CaseFailed, CaseSkipped, Region, Size, poll  # noqa: E402
+from driver import SKIP, CaseFailed, CaseSkipped, Region, Size, poll  # noqa: E402
 from drivers.x11 import X11Driver  # noqa: E402
 from player import Player, sound_levels  # noqa: E402
 
@@ -170,7 +170,7 @@ def main() -> int:
         _, _, sound = soak(driver, out, seconds)
     except CaseSkipped as e:
         log(f"SKIP: {e}")
-        return 77
+        return SKIP
     except CaseFailed as e:
         log(f"FAIL: {e}")
         return 1

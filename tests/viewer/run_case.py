@@ -25,11 +25,10 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
-from driver import CaseFailed, CaseSkipped, Driver, Size  # noqa: E402
+from driver import SKIP, CaseFailed, CaseSkipped, Driver, Size  # noqa: E402
 from player import Player  # noqa: E402
 from table import load_cases  # noqa: E402
 
-SKIP = 77
 DRIVERS = {"linux": "drivers.x11:X11Driver", "windows": "drivers.wine:WineDriver",
            "web": "drivers.browser:BrowserDriver"}
 

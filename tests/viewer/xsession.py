@@ -40,7 +40,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from driver import CaseFailed, CaseSkipped, Size, poll  # noqa: E402
+from driver import SKIP, CaseFailed, CaseSkipped, Size, poll  # noqa: E402
 
 
 def display_candidates(wanted: str | None, pid: int) -> list[int | None]:
@@ -245,7 +245,7 @@ def main() -> int:
             return 124
     except CaseSkipped as e:
         print(f"xsession: SKIP: {e}", file=sys.stderr)
-        return 77
+        return SKIP
     except CaseFailed as e:
         print(f"xsession: {e}", file=sys.stderr)
         return 1
